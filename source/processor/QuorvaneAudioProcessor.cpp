@@ -1,0 +1,600 @@
+#include "QuorvaneAudioProcessor.h"
+
+#include "presets/ZelkPresetSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float pi = 3.14159265358979323846f;
+constexpr float twoPi = 2.0f * pi;
+constexpr float halfPi = 0.5f * pi;
+
+juce::File makeDataDirectory()
+{
+    // Appended as text, then normalised by juce::File (which drops the trailing separator).
+    return juce::File (juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getFullPathName()
+                       + "/ZelkDsp/Quorvane/");
+}
+
+const juce::File& ensureDirectoryExists (const juce::File& directory)
+{
+    if (! directory.exists())
+        directory.createDirectory();
+    return directory;
+}
+
+juce::AudioParameterFloatAttributes noAttributes() { return {}; }
+
+juce::NormalisableRange<float> hundredthsRange (float minimum, float maximum)
+{
+    return { minimum, maximum, 0.01f, 1.0f };
+}
+} // namespace
+
+//==============================================================================
+void QuorvaneAudioProcessor::GrainPool::reset() noexcept
+{
+    windowIndex.fill (-1);
+    readPosition.fill (0);
+    delaySamples.fill (0);
+    invertPolarity.fill (false);
+    nextSlot = 0;
+    previousSlot = -1;
+    activeSlots = 0;
+}
+
+//==============================================================================
+QuorvaneAudioProcessor::QuorvaneAudioProcessor()
+    : dataDirectory (makeDataDirectory()),
+      pluginSettings (dataDirectory),
+      logger (ensureDirectoryExists (dataDirectory).getChildFile ("ZelkQuorvane.log"), "Quorvane log file start")
+{
+    leftGrains.reset();
+    rightGrains.reset();
+    grainRandom.setSeedRandomly();
+
+    addParameters();
+    writePosition = 0;
+
+    feedbackLimiterLeft = std::make_unique<RmsPeakLimiter> (100.0f, 1.0f, 100.0f);
+    feedbackLimiterRight = std::make_unique<RmsPeakLimiter> (100.0f, 1.0f, 100.0f);
+    outputLimiter = std::make_unique<RmsPeakLimiter> (100.0f, 1.5f, 100.0f);
+
+    feedbackRmsActivity = 0.0f;
+    feedbackPeakActivity = 0.0f;
+    outputRmsActivity = 0.0f;
+    outputPeakActivity = 0.0f;
+}
+
+// Members unwind in reverse: limiters, preset system, logger, then the settings (which save).
+QuorvaneAudioProcessor::~QuorvaneAudioProcessor() = default;
+
+void QuorvaneAudioProcessor::addParameters()
+{
+    addParameter (algorithmParam = new juce::AudioParameterChoice ({ "algorithm", 1 }, "Algorithm", algorithmNames, 0));
+    addParameter (morphRateParam = new juce::AudioParameterInt ({ "morphRate", 1 }, "Grain Rate", 1, 5, 3));
+    addParameter (densityParam = new juce::AudioParameterFloat ({ "density", 1 }, "Density", hundredthsRange (0.5f, 2.0f), 1.4f, noAttributes()));
+    addParameter (preDelayParam = new juce::AudioParameterFloat ({ "preDelay", 1 }, "Fix Delay", hundredthsRange (1.0f, 700.0f), 31.0f, noAttributes()));
+    addParameter (sizeParam = new juce::AudioParameterFloat ({ "size", 1 }, "Var Delay", hundredthsRange (5.0f, 700.0f), 414.0f, noAttributes()));
+    addParameter (polarityParam = new juce::AudioParameterBool ({ "polarity", 1 }, "Rand Grain Polarity", false));
+    addParameter (amountParam = new juce::AudioParameterFloat ({ "amount", 1 }, "Gain", hundredthsRange (0.0f, 11.0f), 6.57f, noAttributes()));
+    addParameter (xTalkParam = new juce::AudioParameterFloat ({ "xTalk", 1 }, "Crosstalk", hundredthsRange (0.0f, 100.0f), 18.0f, noAttributes()));
+    addParameter (lowCutParam = new juce::AudioParameterInt ({ "lowCut", 1 }, "Low Cut", 20, 1280, 125));
+    addParameter (highCutParam = new juce::AudioParameterInt ({ "highCut", 1 }, "High Cut", 500, 16000, 2000));
+    // The top of the range is negative zero, so the maximum reads "-0.00".
+    addParameter (peakLimitParam = new juce::AudioParameterFloat ({ "peakLimit", 1 }, "Peak Limit", hundredthsRange (-48.0f, -0.0f), -0.2f, noAttributes()));
+    addParameter (rmsLimitParam = new juce::AudioParameterFloat ({ "rmsLimit", 1 }, "RMS Limit", hundredthsRange (-50.0f, -4.0f), -20.0f, noAttributes()));
+    addParameter (fbEqFreqParam = new juce::AudioParameterInt ({ "fbEqFreq", 1 }, "Freq", 100, 6000, 150));
+    addParameter (fbEqCutParam = new juce::AudioParameterFloat ({ "fbEqCut", 1 }, "Cut / Boost", hundredthsRange (-24.0f, 8.0f), 0.0f, noAttributes()));
+    addParameter (fbEqWidthParam = new juce::AudioParameterFloat ({ "fbEqWidth", 1 }, "Width", hundredthsRange (0.1f, 2.0f), 1.0f, noAttributes()));
+    addParameter (mixParam = new juce::AudioParameterFloat ({ "mix", 1 }, "Wet/Dry", hundredthsRange (0.0f, 100.0f), 32.0f, noAttributes()));
+    addParameter (thresholdParam = new juce::AudioParameterFloat ({ "threshold", 1 }, "Threshold", hundredthsRange (-60.0f, -4.0f), -12.0f, noAttributes()));
+    addParameter (releaseParam = new juce::AudioParameterFloat ({ "release", 1 }, "Release", hundredthsRange (40.0f, 500.0f), 106.26f, noAttributes()));
+}
+
+//==============================================================================
+const juce::String QuorvaneAudioProcessor::getName() const { return "Quorvane"; }
+double QuorvaneAudioProcessor::getTailLengthSeconds() const { return 0.0; }
+bool QuorvaneAudioProcessor::acceptsMidi() const { return false; }
+bool QuorvaneAudioProcessor::producesMidi() const { return false; }
+bool QuorvaneAudioProcessor::hasEditor() const { return true; }
+
+juce::AudioProcessorEditor* QuorvaneAudioProcessor::createEditor()
+{
+    // Generic controls until the product's own editor is built.
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+int QuorvaneAudioProcessor::getNumPrograms() { return 1; }
+int QuorvaneAudioProcessor::getCurrentProgram() { return 0; }
+void QuorvaneAudioProcessor::setCurrentProgram (int) {}
+const juce::String QuorvaneAudioProcessor::getProgramName (int) { return {}; }
+void QuorvaneAudioProcessor::changeProgramName (int, const juce::String&) {}
+
+void QuorvaneAudioProcessor::getStateInformation (juce::MemoryBlock&) {}
+void QuorvaneAudioProcessor::setStateInformation (const void*, int) {}
+
+//==============================================================================
+void QuorvaneAudioProcessor::getParameterValues (juce::StringPairArray& values)
+{
+    constexpr int maximumTextLength = 63;
+
+    for (int i = 0; i < getParameters().size(); ++i)
+        if (auto* parameter = dynamic_cast<juce::AudioProcessorParameterWithID*> (getParameters()[i]))
+            values.set (parameter->paramID, parameter->getText (parameter->getValue(), maximumTextLength));
+}
+
+void QuorvaneAudioProcessor::getNonParameterValues (juce::StringPairArray& values)
+{
+    values.set ("uiWidth", juce::String (uiWidth));
+    values.set ("uiHeight", juce::String (uiHeight));
+}
+
+void QuorvaneAudioProcessor::setParameterValues (const juce::StringPairArray& values)
+{
+    for (int i = 0; i < getParameters().size(); ++i)
+    {
+        if (auto* parameter = dynamic_cast<juce::AudioProcessorParameterWithID*> (getParameters()[i]))
+        {
+            const auto text = values[parameter->paramID];
+            const auto newValue = text.length() == 0 ? parameter->getDefaultValue()
+                                                     : parameter->getValueForText (text);
+            parameter->setValue (newValue);
+            parameter->sendValueChangedMessageToListeners (newValue);
+        }
+    }
+}
+
+void QuorvaneAudioProcessor::setNonParameterValues (const juce::StringPairArray& values)
+{
+    uiWidth = std::max (260, values["uiWidth"].getIntValue());
+    uiHeight = std::max (300, values["uiHeight"].getIntValue());
+}
+
+ZelkPresetSystem* QuorvaneAudioProcessor::getPresetSystem() { return presetSystem.get(); }
+
+//==============================================================================
+int QuorvaneAudioProcessor::getUiWidth()
+{
+    if (uiWidth < 0)
+        uiWidth = 520;
+    return uiWidth;
+}
+
+int QuorvaneAudioProcessor::getUiHeight()
+{
+    if (uiHeight < 0)
+        uiHeight = 600;
+    return uiHeight;
+}
+
+void QuorvaneAudioProcessor::setUiWidth (int width) { uiWidth = width; }
+void QuorvaneAudioProcessor::setUiHeight (int height) { uiHeight = height; }
+
+void QuorvaneAudioProcessor::decayFeedbackRmsActivity() { feedbackRmsActivity = feedbackRmsActivity * 0.5f; }
+void QuorvaneAudioProcessor::decayFeedbackPeakActivity() { feedbackPeakActivity = feedbackPeakActivity * 0.5f; }
+void QuorvaneAudioProcessor::decayOutputRmsActivity() { outputRmsActivity = outputRmsActivity * 0.5f; }
+void QuorvaneAudioProcessor::decayOutputPeakActivity() { outputPeakActivity = outputPeakActivity * 0.5f; }
+
+//==============================================================================
+int QuorvaneAudioProcessor::msToSamples (float ms, double sampleRate) noexcept
+{
+    return (int) ((double) (ms * 0.001f) * (sampleRate - 1.0));
+}
+
+int QuorvaneAudioProcessor::grainSpacing (double sampleRate, int morphRate, float density) noexcept
+{
+    return (int) (sampleRate / ((double) grainRateTable[(size_t) (morphRate - 1)] * (double) density));
+}
+
+double QuorvaneAudioProcessor::maxFilterFrequency (double sampleRate) noexcept
+{
+    // The bilinear designs blow up at Nyquist; at 44.1 kHz and above no parameter reaches this.
+    return sampleRate * 0.45;
+}
+
+void QuorvaneAudioProcessor::prepareToPlay (double sampleRate, int)
+{
+    engineSampleRate = sampleRate;
+
+    outputLimiter->updateRelease (releaseParam->get());
+    outputLimiter->setRmsTime (releaseParam->get());
+    outputLimiter->setRmsThresholdDb (thresholdParam->get());
+
+    startTimeMs = juce::Time::getMillisecondCounterHiRes();
+    writePosition = 0;
+    invalidateFilterCaches();
+
+    // The only allocations of the engine happen here.
+    delayLength = (int) (sampleRate * 1.5);
+    delayLineLeft.assign ((size_t) delayLength, 0.0f);
+    delayLineRight.assign ((size_t) delayLength, 0.0f);
+
+    resetGrains();
+
+    windowLength = (int) sampleRate;
+    computeGrainWindows();
+
+    feedbackLimiterLeft->prepare (sampleRate);
+    feedbackLimiterRight->prepare (sampleRate);
+    outputLimiter->prepare (sampleRate);
+}
+
+void QuorvaneAudioProcessor::releaseResources() {}
+
+void QuorvaneAudioProcessor::computeGrainWindows()
+{
+    const int centre = windowLength / 2;
+
+    for (size_t j = 0; j < grainWindows.size(); ++j)
+    {
+        const double sigma = engineSampleRate / grainRateTable[j];
+        auto& window = grainWindows[j];
+        window.resize ((size_t) windowLength);
+
+        for (int k = 0; k < windowLength; ++k)
+        {
+            const double distance = k - centre;
+            window[(size_t) k] = (float) (0.8 * std::exp (-0.5 * (distance * distance) / (sigma * sigma)));
+        }
+    }
+}
+
+void QuorvaneAudioProcessor::resetGrains() noexcept
+{
+    leftGrains.reset();
+    rightGrains.reset();
+    samplesToNextGrain = 0;
+}
+
+void QuorvaneAudioProcessor::invalidateFilterCaches() noexcept
+{
+    // Values no parameter can take, so the next update recomputes all six filters.
+    lastLowCut = 0;
+    lastHighCut = 0;
+    lastEqFreq = 0;
+    lastEqCutDb = -1000.0f;
+    lastEqWidth = -1.0f;
+}
+
+void QuorvaneAudioProcessor::updateFeedbackFilters() noexcept
+{
+    const double fs = engineSampleRate;
+    const double maxFrequency = maxFilterFrequency (fs);
+
+    const int lowCut = lowCutParam->get();
+    if (lowCut != lastLowCut)
+    {
+        lastLowCut = lowCut;
+        const auto coefficients = juce::IIRCoefficients::makeHighPass (fs, std::min ((double) lowCut, maxFrequency));
+        lowCutFilterLeft.setCoefficients (coefficients);
+        lowCutFilterRight.setCoefficients (coefficients);
+    }
+
+    const int highCut = highCutParam->get();
+    if (highCut != lastHighCut)
+    {
+        lastHighCut = highCut;
+        const auto coefficients = juce::IIRCoefficients::makeLowPass (fs, std::min ((double) highCut, maxFrequency));
+        highCutFilterLeft.setCoefficients (coefficients);
+        highCutFilterRight.setCoefficients (coefficients);
+    }
+
+    const float eqCutDb = fbEqCutParam->get();
+    const int eqFreq = fbEqFreqParam->get();
+    const float eqWidth = fbEqWidthParam->get();
+    if (eqCutDb != lastEqCutDb || eqFreq != lastEqFreq || eqWidth != lastEqWidth)
+    {
+        lastEqCutDb = eqCutDb;
+        lastEqFreq = eqFreq;
+        lastEqWidth = eqWidth;
+
+        const float gain = juce::Decibels::decibelsToGain (eqCutDb);
+        const double w = std::pow (2.0, (double) eqWidth);
+        const double q = std::sqrt (w) / (w - 1.0);
+        const auto coefficients = juce::IIRCoefficients::makePeakFilter (fs, std::min ((double) eqFreq, maxFrequency), q, gain);
+        eqFilterLeft.setCoefficients (coefficients);
+        eqFilterRight.setCoefficients (coefficients);
+    }
+}
+
+//==============================================================================
+const QuorvaneAudioProcessor::TransportPosition& QuorvaneAudioProcessor::queryPlayHead() noexcept
+{
+    if (! blockPositionFetched)
+    {
+        blockPositionFetched = true;
+
+        if (auto* currentPlayHead = getPlayHead())
+        {
+            if (const auto position = currentPlayHead->getPosition())
+            {
+                blockPosition.isPlaying = position->getIsPlaying();
+                blockPosition.timeInSamples = position->getTimeInSamples().orFallback (0);
+                blockPosition.timeInSeconds = position->getTimeInSeconds().orFallback (0.0);
+                blockPositionValid = true;
+            }
+        }
+    }
+
+    if (blockPositionValid)
+        positionInfo = blockPosition;
+
+    return positionInfo;
+}
+
+float QuorvaneAudioProcessor::allpassModulation() noexcept
+{
+    const double seconds = positionInfo.timeInSeconds;
+    if (seconds != cachedModulationSeconds)
+    {
+        cachedModulationSeconds = seconds;
+        cachedModulation = (float) ((std::sin ((double) twoPi * seconds) + 1.0) * 0.5);
+    }
+    return cachedModulation;
+}
+
+double QuorvaneAudioProcessor::grainStartTime() noexcept
+{
+    if (positionInfo.isPlaying)
+        return (double) queryPlayHead().timeInSamples / engineSampleRate;
+
+    return (juce::Time::getMillisecondCounterHiRes() - startTimeMs) * 0.001;
+}
+
+int QuorvaneAudioProcessor::grainDelay (const GrainPool& pool, bool isRightChannel, double t) noexcept
+{
+    const float fix = preDelayParam->get();
+    const float var = sizeParam->get();
+    const double fs = engineSampleRate;
+
+    switch (algorithmParam->getIndex())
+    {
+        case marchingRand:
+        {
+            const float r = grainRandom.nextFloat();
+            const int base = pool.previousSlot >= 1 ? pool.delaySamples[(size_t) pool.previousSlot]
+                                                    : msToSamples (fix, fs);
+            const int d = base + msToSamples (fix * r, fs);
+            const int limit = msToSamples (fix + var, fs);
+            return d > limit ? d - limit : d;
+        }
+
+        case flangoid:
+        {
+            const auto s = (float) ((std::sin ((double) pi * t) + 1.0) * 0.5);
+            return msToSamples (fix + var * s, fs);
+        }
+
+        case phasoid:
+        {
+            // The left channel sweeps in antiphase to the right.
+            const double phase = isRightChannel ? (double) halfPi * t : (double) pi + (double) halfPi * t;
+            const auto s = (float) ((std::sin (phase) + 1.0) * 0.5);
+            return msToSamples (fix + var * s, fs);
+        }
+
+        case cleanRand:
+        case smoothRand:
+        default:
+            return msToSamples (fix + var * grainRandom.nextFloat(), fs);
+    }
+}
+
+void QuorvaneAudioProcessor::spawnGrain (GrainPool& pool, bool isRightChannel) noexcept
+{
+    const int slot = pool.nextSlot;
+    const auto index = (size_t) slot;
+
+    // A slot still playing is taken over: the oldest grain is cut.
+    pool.windowIndex[index] = morphRateParam->get() - 1;
+    pool.readPosition[index] = 0;
+    pool.activeSlots |= std::uint64_t { 1 } << slot;
+
+    const double t = grainStartTime();
+    pool.delaySamples[index] = grainDelay (pool, isRightChannel, t);
+
+    // Grains starting in the second half of each 125 ms period are inverted.
+    if (polarityParam->get())
+        pool.invertPolarity[index] = std::fmod (t, 0.125) > 0.0625;
+
+    pool.previousSlot = slot;
+    pool.nextSlot = slot == numGrainSlots - 1 ? 0 : slot + 1;
+}
+
+void QuorvaneAudioProcessor::spawnLeftGrain() noexcept { spawnGrain (leftGrains, false); }
+void QuorvaneAudioProcessor::spawnRightGrain() noexcept { spawnGrain (rightGrains, true); }
+
+float QuorvaneAudioProcessor::sumGrains (GrainPool& pool, const std::vector<float>& delayLine) noexcept
+{
+    const float* line = delayLine.data();
+    float sum = 0.0f;
+
+    for (auto slots = pool.activeSlots; slots != 0; slots &= slots - 1)
+    {
+        const auto slot = (size_t) __builtin_ctzll (slots);
+
+        int readIndex = writePosition - pool.delaySamples[slot];
+        if (readIndex < 0)
+            readIndex += delayLength;
+
+        const float v = grainWindows[(size_t) pool.windowIndex[slot]][(size_t) pool.readPosition[slot]] * line[readIndex];
+        if (pool.invertPolarity[slot])
+            sum -= v;
+        else
+            sum += v;
+
+        if (++pool.readPosition[slot] == windowLength)
+        {
+            pool.windowIndex[slot] = -1;
+            pool.activeSlots &= ~(std::uint64_t { 1 } << slot);
+        }
+    }
+
+    return sum;
+}
+
+void QuorvaneAudioProcessor::raiseActivity (std::atomic<float>& activity, float value) noexcept
+{
+    // A halving by the editor may interleave; losing one only changes a display.
+    if (value > activity.load (std::memory_order_relaxed))
+        activity.store (value, std::memory_order_relaxed);
+}
+
+void QuorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const juce::ScopedNoDenormals noDenormals;
+    const int numSamples = buffer.getNumSamples();
+
+    for (int channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
+        buffer.clear (channel, 0, numSamples);
+
+    feedbackLimiterLeft->setRmsThresholdDb (rmsLimitParam->get());
+    feedbackLimiterLeft->setCeilingDb (peakLimitParam->get());
+    feedbackLimiterRight->setRmsThresholdDb (rmsLimitParam->get());
+    feedbackLimiterRight->setCeilingDb (peakLimitParam->get());
+
+    outputLimiter->updateRelease (releaseParam->get());
+    outputLimiter->setRmsTime (releaseParam->get());
+    outputLimiter->setCeilingDb (thresholdParam->get() + 4.0f);
+    outputLimiter->setRmsThresholdDb (thresholdParam->get());
+
+    updateFeedbackFilters();
+
+    if (getTotalNumInputChannels() < 2 || buffer.getNumChannels() < 2 || delayLength == 0)
+        return;
+
+    blockPositionFetched = false;
+    blockPositionValid = false;
+
+    float* left = buffer.getWritePointer (0);
+    float* right = buffer.getWritePointer (1);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        float inL = left[i];
+        float inR = right[i];
+
+        // Grain scheduling.
+        if (samplesToNextGrain < 1)
+        {
+            const int spacing = grainSpacing (engineSampleRate, morphRateParam->get(), densityParam->get());
+            const int algorithm = algorithmParam->getIndex();
+
+            if (algorithm == smoothRand || algorithm == phasoid)
+            {
+                samplesToNextGrain = spacing / 2;
+                if (nextGrainIsRight)
+                    spawnRightGrain();
+                else
+                    spawnLeftGrain();
+                nextGrainIsRight = ! nextGrainIsRight;
+            }
+            else
+            {
+                samplesToNextGrain = spacing;
+                spawnLeftGrain();
+                spawnRightGrain();
+            }
+        }
+        --samplesToNextGrain;
+
+        // Grain sums, read before this sample's write.
+        float sumL = sumGrains (leftGrains, delayLineLeft);
+        float sumR = sumGrains (rightGrains, delayLineRight);
+
+        // Modulated allpass.
+        const int algorithm = algorithmParam->getIndex();
+        if (algorithm == smoothRand || algorithm == marchingRand || algorithm == phasoid)
+        {
+            if (! allpassActive)
+            {
+                allpassActive = true;
+                allpassLeft.reset();
+                allpassRight.reset();
+            }
+
+            queryPlayHead();
+            const float m = allpassModulation();
+            allpassLeft.setModulation (m);
+            allpassRight.setModulation (m);
+            sumL = allpassLeft.process (sumL);
+            sumR = allpassRight.process (sumR);
+        }
+        else
+        {
+            allpassActive = false;
+        }
+
+        // Feedback filters.
+        const float filteredL = eqFilterLeft.processSingleSampleRaw (
+            highCutFilterLeft.processSingleSampleRaw (lowCutFilterLeft.processSingleSampleRaw (sumL)));
+        const float filteredR = eqFilterRight.processSingleSampleRaw (
+            highCutFilterRight.processSingleSampleRaw (lowCutFilterRight.processSingleSampleRaw (sumR)));
+
+        // Feedback limiters.
+        feedbackLimiterLeft->update (filteredL);
+        float wetL = std::min (feedbackLimiterLeft->getPeakGain(), feedbackLimiterLeft->getRmsGain()) * filteredL;
+        feedbackLimiterRight->update (filteredR);
+        float wetR = std::min (feedbackLimiterRight->getPeakGain(), feedbackLimiterRight->getRmsGain()) * filteredR;
+
+        raiseActivity (feedbackRmsActivity, std::max (feedbackLimiterLeft->getRmsActivity(), feedbackLimiterRight->getRmsActivity()));
+        raiseActivity (feedbackPeakActivity, std::max (feedbackLimiterLeft->getPeakActivity(), feedbackLimiterRight->getPeakActivity()));
+
+        // Feedback write with crosstalk; the crossed term is subtracted.
+        const float density = densityParam->get();
+        float fb = amountParam->get() * 0.1f;
+        if (density > 1.0f)
+            fb = fb - (density - 1.0f) * 0.25f;
+
+        const float xTalk = xTalkParam->get();
+        if (xTalk != cachedXTalk)
+        {
+            cachedXTalk = xTalk;
+            const float x = xTalk * 0.01f;
+            crossGain = std::sin (x * halfPi);
+            directGain = std::sin ((1.0f - x) * halfPi);
+        }
+        const float a = crossGain;
+        const float b = directGain;
+
+        delayLineLeft[(size_t) writePosition] = fb * wetL * b + inL - fb * wetR * a;
+        delayLineRight[(size_t) writePosition] = fb * wetR * b + inR - fb * wetL * a;
+
+        // The sidechain detector hears only the dry input.
+        outputLimiter->update (std::max (std::abs (inL), std::abs (inR)));
+
+        // Wet/dry.
+        const float mix = mixParam->get();
+        if (mix < 50.0f)
+        {
+            wetL *= mix * 0.02f;
+            wetR *= mix * 0.02f;
+        }
+        else if (mix > 50.0f)
+        {
+            inL *= (100.0f - mix) * 0.02f;
+            inR *= (100.0f - mix) * 0.02f;
+        }
+
+        const float outputGain = std::min (outputLimiter->getRmsGain(), outputLimiter->getPeakGain());
+        wetL *= outputGain;
+        wetR *= outputGain;
+        raiseActivity (outputPeakActivity, outputLimiter->getPeakActivity());
+        raiseActivity (outputRmsActivity, outputLimiter->getRmsActivity());
+
+        left[i] = inL + wetL;
+        right[i] = inR + wetR;
+
+        if (++writePosition >= delayLength)
+            writePosition = 0;
+    }
+}
+
+//==============================================================================
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new QuorvaneAudioProcessor();
+}

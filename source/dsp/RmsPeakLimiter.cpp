@@ -45,37 +45,6 @@ void RmsPeakLimiter::prepare (double newSampleRate)
     attackSamples = (float) ((double) sampleRate * 0.001 * attackMs);
 }
 
-void RmsPeakLimiter::update (float x) noexcept
-{
-    meanSquareSum = (x * x + meanSquareSum) * meanSquareCoefficient;
-    const float meanSquare = meanSquareSum / meanSquareNormaliser;
-
-    rmsGain = meanSquare > rmsThresholdPower ? std::sqrt (rmsThresholdPower / meanSquare) : 1.0f;
-
-    if (peakTargetGain >= 1.0f)
-        peakTargetGain = 1.0f;
-    else
-        peakTargetGain = peakTargetGain * releaseMultiplier + 0.0001f;
-
-    const float ceilingRatio = peakCeiling / std::abs (x);
-    if (ceilingRatio < 1.0f && ceilingRatio < peakTargetGain)
-        peakTargetGain = ceilingRatio;
-
-    peakGain += (peakTargetGain - peakGain) / attackSamples;
-}
-
-float RmsPeakLimiter::processSample (float x) noexcept
-{
-    update (x);
-    return x * getGain();
-}
-
-float RmsPeakLimiter::getGain() const noexcept { return std::min (peakGain, rmsGain); }
-
-float RmsPeakLimiter::getRmsActivity() const noexcept { return std::min (1.0f, 2.0f * (1.0f - rmsGain)); }
-
-float RmsPeakLimiter::getPeakActivity() const noexcept { return std::min (1.0f, 2.0f * (1.0f - peakGain)); }
-
 float RmsPeakLimiter::getMeanSquare() const noexcept
 {
     return meanSquareNormaliser != 0.0f ? meanSquareSum / meanSquareNormaliser : meanSquareSum;

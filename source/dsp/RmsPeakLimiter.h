@@ -1,5 +1,8 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+
 /** Per-sample gain computer with an RMS gain and a peak gain.
 
     The RMS gain holds the running mean square of the detector signal at or below a
@@ -71,3 +74,37 @@ private:
     float releaseMultiplier = 0.0f;
     float attackSamples = 0.0f;
 };
+
+//==============================================================================
+// The per-sample steps are inline: the engine calls them three times per sample.
+
+inline void RmsPeakLimiter::update (float x) noexcept
+{
+    meanSquareSum = (x * x + meanSquareSum) * meanSquareCoefficient;
+    const float meanSquare = meanSquareSum / meanSquareNormaliser;
+
+    rmsGain = meanSquare > rmsThresholdPower ? std::sqrt (rmsThresholdPower / meanSquare) : 1.0f;
+
+    if (peakTargetGain >= 1.0f)
+        peakTargetGain = 1.0f;
+    else
+        peakTargetGain = peakTargetGain * releaseMultiplier + 0.0001f;
+
+    const float ceilingRatio = peakCeiling / std::abs (x);
+    if (ceilingRatio < 1.0f && ceilingRatio < peakTargetGain)
+        peakTargetGain = ceilingRatio;
+
+    peakGain += (peakTargetGain - peakGain) / attackSamples;
+}
+
+inline float RmsPeakLimiter::processSample (float x) noexcept
+{
+    update (x);
+    return x * getGain();
+}
+
+inline float RmsPeakLimiter::getGain() const noexcept { return std::min (peakGain, rmsGain); }
+
+inline float RmsPeakLimiter::getRmsActivity() const noexcept { return std::min (1.0f, 2.0f * (1.0f - rmsGain)); }
+
+inline float RmsPeakLimiter::getPeakActivity() const noexcept { return std::min (1.0f, 2.0f * (1.0f - peakGain)); }

@@ -407,33 +407,62 @@ void QuorvaneAudioProcessor::spawnGrain (GrainPool& pool, bool isRightChannel) n
 void QuorvaneAudioProcessor::spawnLeftGrain() noexcept { spawnGrain (leftGrains, false); }
 void QuorvaneAudioProcessor::spawnRightGrain() noexcept { spawnGrain (rightGrains, true); }
 
-float QuorvaneAudioProcessor::sumGrains (GrainPool& pool, const std::vector<float>& delayLine) noexcept
+namespace
 {
+void accumulateGrain (float* __restrict sums, const float* __restrict window,
+                      const float* __restrict samples, int count, bool invert) noexcept
+{
+    if (invert)
+        for (int n = 0; n < count; ++n)
+            sums[n] -= window[n] * samples[n];
+    else
+        for (int n = 0; n < count; ++n)
+            sums[n] += window[n] * samples[n];
+}
+} // namespace
+
+int QuorvaneAudioProcessor::shortestActiveDelay() const noexcept
+{
+    int shortest = delayLength;
+
+    for (const auto* pool : { &leftGrains, &rightGrains })
+        for (auto slots = pool->activeSlots; slots != 0; slots &= slots - 1)
+            shortest = std::min (shortest, pool->delaySamples[(size_t) __builtin_ctzll (slots)]);
+
+    return shortest;
+}
+
+void QuorvaneAudioProcessor::sumGrainChunk (GrainPool& pool, const std::vector<float>& delayLine,
+                                            float* sums, int length) noexcept
+{
+    // Each sample's sum adds the slots in slot order, exactly as a per-sample loop would;
+    // only the samples of the chunk are handled side by side.
+    std::fill (sums, sums + length, 0.0f);
     const float* line = delayLine.data();
-    float sum = 0.0f;
 
     for (auto slots = pool.activeSlots; slots != 0; slots &= slots - 1)
     {
         const auto slot = (size_t) __builtin_ctzll (slots);
+        const int readPosition = pool.readPosition[slot];
+        const int count = std::min (length, windowLength - readPosition);
+        const float* window = grainWindows[(size_t) pool.windowIndex[slot]].data() + readPosition;
+        const bool invert = pool.invertPolarity[slot];
 
         int readIndex = writePosition - pool.delaySamples[slot];
         if (readIndex < 0)
             readIndex += delayLength;
 
-        const float v = grainWindows[(size_t) pool.windowIndex[slot]][(size_t) pool.readPosition[slot]] * line[readIndex];
-        if (pool.invertPolarity[slot])
-            sum -= v;
-        else
-            sum += v;
+        const int beforeWrap = std::min (count, delayLength - readIndex);
+        accumulateGrain (sums, window, line + readIndex, beforeWrap, invert);
+        accumulateGrain (sums + beforeWrap, window + beforeWrap, line, count - beforeWrap, invert);
 
-        if (++pool.readPosition[slot] == windowLength)
+        pool.readPosition[slot] = readPosition + count;
+        if (pool.readPosition[slot] == windowLength)
         {
             pool.windowIndex[slot] = -1;
             pool.activeSlots &= ~(std::uint64_t { 1 } << slot);
         }
     }
-
-    return sum;
 }
 
 void QuorvaneAudioProcessor::raiseActivity (std::atomic<float>& activity, float value) noexcept
@@ -472,125 +501,144 @@ void QuorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     float* left = buffer.getWritePointer (0);
     float* right = buffer.getWritePointer (1);
 
-    for (int i = 0; i < numSamples; ++i)
+    // Grains only start at the first sample of a chunk, and a chunk is never longer than the
+    // shortest grain delay, so every grain sample a chunk reads was written before the chunk.
+    for (int i = 0; i < numSamples;)
     {
-        float inL = left[i];
-        float inR = right[i];
+        scheduleGrains();
 
-        // Grain scheduling.
-        if (samplesToNextGrain < 1)
-        {
-            const int spacing = grainSpacing (engineSampleRate, morphRateParam->get(), densityParam->get());
-            const int algorithm = algorithmParam->getIndex();
+        const int length = std::max (1, std::min ({ numSamples - i, samplesToNextGrain + 1,
+                                                     shortestActiveDelay(), maxChunkLength }));
+        samplesToNextGrain -= length - 1;
 
-            if (algorithm == smoothRand || algorithm == phasoid)
-            {
-                samplesToNextGrain = spacing / 2;
-                if (nextGrainIsRight)
-                    spawnRightGrain();
-                else
-                    spawnLeftGrain();
-                nextGrainIsRight = ! nextGrainIsRight;
-            }
-            else
-            {
-                samplesToNextGrain = spacing;
-                spawnLeftGrain();
-                spawnRightGrain();
-            }
-        }
-        --samplesToNextGrain;
+        sumGrainChunk (leftGrains, delayLineLeft, chunkSumsLeft.data(), length);
+        sumGrainChunk (rightGrains, delayLineRight, chunkSumsRight.data(), length);
 
-        // Grain sums, read before this sample's write.
-        float sumL = sumGrains (leftGrains, delayLineLeft);
-        float sumR = sumGrains (rightGrains, delayLineRight);
+        for (int n = 0; n < length; ++n)
+            processSample (left[i + n], right[i + n], chunkSumsLeft[(size_t) n], chunkSumsRight[(size_t) n]);
 
-        // Modulated allpass.
+        i += length;
+    }
+}
+
+void QuorvaneAudioProcessor::scheduleGrains() noexcept
+{
+    if (samplesToNextGrain < 1)
+    {
+        const int spacing = grainSpacing (engineSampleRate, morphRateParam->get(), densityParam->get());
         const int algorithm = algorithmParam->getIndex();
-        if (algorithm == smoothRand || algorithm == marchingRand || algorithm == phasoid)
-        {
-            if (! allpassActive)
-            {
-                allpassActive = true;
-                allpassLeft.reset();
-                allpassRight.reset();
-            }
 
-            queryPlayHead();
-            const float m = allpassModulation();
-            allpassLeft.setModulation (m);
-            allpassRight.setModulation (m);
-            sumL = allpassLeft.process (sumL);
-            sumR = allpassRight.process (sumR);
+        if (algorithm == smoothRand || algorithm == phasoid)
+        {
+            // The channels alternate, each receiving every second grain.
+            samplesToNextGrain = spacing / 2;
+            if (nextGrainIsRight)
+                spawnRightGrain();
+            else
+                spawnLeftGrain();
+            nextGrainIsRight = ! nextGrainIsRight;
         }
         else
         {
-            allpassActive = false;
+            samplesToNextGrain = spacing;
+            spawnLeftGrain();
+            spawnRightGrain();
         }
-
-        // Feedback filters.
-        const float filteredL = eqFilterLeft.processSingleSampleRaw (
-            highCutFilterLeft.processSingleSampleRaw (lowCutFilterLeft.processSingleSampleRaw (sumL)));
-        const float filteredR = eqFilterRight.processSingleSampleRaw (
-            highCutFilterRight.processSingleSampleRaw (lowCutFilterRight.processSingleSampleRaw (sumR)));
-
-        // Feedback limiters.
-        feedbackLimiterLeft->update (filteredL);
-        float wetL = std::min (feedbackLimiterLeft->getPeakGain(), feedbackLimiterLeft->getRmsGain()) * filteredL;
-        feedbackLimiterRight->update (filteredR);
-        float wetR = std::min (feedbackLimiterRight->getPeakGain(), feedbackLimiterRight->getRmsGain()) * filteredR;
-
-        raiseActivity (feedbackRmsActivity, std::max (feedbackLimiterLeft->getRmsActivity(), feedbackLimiterRight->getRmsActivity()));
-        raiseActivity (feedbackPeakActivity, std::max (feedbackLimiterLeft->getPeakActivity(), feedbackLimiterRight->getPeakActivity()));
-
-        // Feedback write with crosstalk; the crossed term is subtracted.
-        const float density = densityParam->get();
-        float fb = amountParam->get() * 0.1f;
-        if (density > 1.0f)
-            fb = fb - (density - 1.0f) * 0.25f;
-
-        const float xTalk = xTalkParam->get();
-        if (xTalk != cachedXTalk)
-        {
-            cachedXTalk = xTalk;
-            const float x = xTalk * 0.01f;
-            crossGain = std::sin (x * halfPi);
-            directGain = std::sin ((1.0f - x) * halfPi);
-        }
-        const float a = crossGain;
-        const float b = directGain;
-
-        delayLineLeft[(size_t) writePosition] = fb * wetL * b + inL - fb * wetR * a;
-        delayLineRight[(size_t) writePosition] = fb * wetR * b + inR - fb * wetL * a;
-
-        // The sidechain detector hears only the dry input.
-        outputLimiter->update (std::max (std::abs (inL), std::abs (inR)));
-
-        // Wet/dry.
-        const float mix = mixParam->get();
-        if (mix < 50.0f)
-        {
-            wetL *= mix * 0.02f;
-            wetR *= mix * 0.02f;
-        }
-        else if (mix > 50.0f)
-        {
-            inL *= (100.0f - mix) * 0.02f;
-            inR *= (100.0f - mix) * 0.02f;
-        }
-
-        const float outputGain = std::min (outputLimiter->getRmsGain(), outputLimiter->getPeakGain());
-        wetL *= outputGain;
-        wetR *= outputGain;
-        raiseActivity (outputPeakActivity, outputLimiter->getPeakActivity());
-        raiseActivity (outputRmsActivity, outputLimiter->getRmsActivity());
-
-        left[i] = inL + wetL;
-        right[i] = inR + wetR;
-
-        if (++writePosition >= delayLength)
-            writePosition = 0;
     }
+
+    --samplesToNextGrain;
+}
+
+void QuorvaneAudioProcessor::processSample (float& left, float& right, float sumL, float sumR) noexcept
+{
+    float inL = left;
+    float inR = right;
+
+    // Modulated allpass.
+    const int algorithm = algorithmParam->getIndex();
+    if (algorithm == smoothRand || algorithm == marchingRand || algorithm == phasoid)
+    {
+        if (! allpassActive)
+        {
+            allpassActive = true;
+            allpassLeft.reset();
+            allpassRight.reset();
+        }
+
+        queryPlayHead();
+        const float m = allpassModulation();
+        allpassLeft.setModulation (m);
+        allpassRight.setModulation (m);
+        sumL = allpassLeft.process (sumL);
+        sumR = allpassRight.process (sumR);
+    }
+    else
+    {
+        allpassActive = false;
+    }
+
+    // Feedback filters.
+    const float filteredL = eqFilterLeft.processSampleRaw (
+        highCutFilterLeft.processSampleRaw (lowCutFilterLeft.processSampleRaw (sumL)));
+    const float filteredR = eqFilterRight.processSampleRaw (
+        highCutFilterRight.processSampleRaw (lowCutFilterRight.processSampleRaw (sumR)));
+
+    // Feedback limiters.
+    feedbackLimiterLeft->update (filteredL);
+    float wetL = std::min (feedbackLimiterLeft->getPeakGain(), feedbackLimiterLeft->getRmsGain()) * filteredL;
+    feedbackLimiterRight->update (filteredR);
+    float wetR = std::min (feedbackLimiterRight->getPeakGain(), feedbackLimiterRight->getRmsGain()) * filteredR;
+
+    raiseActivity (feedbackRmsActivity, std::max (feedbackLimiterLeft->getRmsActivity(), feedbackLimiterRight->getRmsActivity()));
+    raiseActivity (feedbackPeakActivity, std::max (feedbackLimiterLeft->getPeakActivity(), feedbackLimiterRight->getPeakActivity()));
+
+    // Feedback write with crosstalk; the crossed term is subtracted.
+    const float density = densityParam->get();
+    float fb = amountParam->get() * 0.1f;
+    if (density > 1.0f)
+        fb = fb - (density - 1.0f) * 0.25f;
+
+    const float xTalk = xTalkParam->get();
+    if (xTalk != cachedXTalk)
+    {
+        cachedXTalk = xTalk;
+        const float x = xTalk * 0.01f;
+        crossGain = std::sin (x * halfPi);
+        directGain = std::sin ((1.0f - x) * halfPi);
+    }
+    const float a = crossGain;
+    const float b = directGain;
+
+    delayLineLeft[(size_t) writePosition] = fb * wetL * b + inL - fb * wetR * a;
+    delayLineRight[(size_t) writePosition] = fb * wetR * b + inR - fb * wetL * a;
+
+    // The sidechain detector hears only the dry input.
+    outputLimiter->update (std::max (std::abs (inL), std::abs (inR)));
+
+    // Wet/dry.
+    const float mix = mixParam->get();
+    if (mix < 50.0f)
+    {
+        wetL *= mix * 0.02f;
+        wetR *= mix * 0.02f;
+    }
+    else if (mix > 50.0f)
+    {
+        inL *= (100.0f - mix) * 0.02f;
+        inR *= (100.0f - mix) * 0.02f;
+    }
+
+    const float outputGain = std::min (outputLimiter->getRmsGain(), outputLimiter->getPeakGain());
+    wetL *= outputGain;
+    wetR *= outputGain;
+    raiseActivity (outputPeakActivity, outputLimiter->getPeakActivity());
+    raiseActivity (outputRmsActivity, outputLimiter->getRmsActivity());
+
+    left = inL + wetL;
+    right = inR + wetR;
+
+    if (++writePosition >= delayLength)
+        writePosition = 0;
 }
 
 //==============================================================================

@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "dsp/FeedbackFilter.h"
 #include "dsp/FirstOrderAllpass.h"
 #include "dsp/RmsPeakLimiter.h"
 #include "presets/ZelkPresettable.h"
@@ -189,7 +190,10 @@ private:
     void updateFeedbackFilters() noexcept;
     void invalidateFilterCaches() noexcept;
     void computeGrainWindows();
-    float sumGrains (GrainPool& pool, const std::vector<float>& delayLine) noexcept;
+    void scheduleGrains() noexcept;
+    int shortestActiveDelay() const noexcept;
+    void sumGrainChunk (GrainPool& pool, const std::vector<float>& delayLine, float* sums, int length) noexcept;
+    void processSample (float& left, float& right, float sumL, float sumR) noexcept;
     double grainStartTime() noexcept;
     int grainDelay (const GrainPool& pool, bool isRightChannel, double timeSeconds) noexcept;
     const TransportPosition& queryPlayHead() noexcept;
@@ -197,6 +201,10 @@ private:
     static void raiseActivity (std::atomic<float>& activity, float value) noexcept;
 
     double engineSampleRate = 44100.0;
+
+    // Grain sums of the samples of one chunk (see processBlock).
+    static constexpr int maxChunkLength = 256;
+    std::array<float, maxChunkLength> chunkSumsLeft {}, chunkSumsRight {};
 
     FirstOrderAllpass allpassLeft, allpassRight;
     bool allpassActive = false;
@@ -223,9 +231,9 @@ private:
     float crossGain = 0.0f;
     float directGain = 1.0f;
 
-    juce::IIRFilter lowCutFilterLeft, lowCutFilterRight;
-    juce::IIRFilter highCutFilterLeft, highCutFilterRight;
-    juce::IIRFilter eqFilterLeft, eqFilterRight;
+    FeedbackFilter lowCutFilterLeft, lowCutFilterRight;
+    FeedbackFilter highCutFilterLeft, highCutFilterRight;
+    FeedbackFilter eqFilterLeft, eqFilterRight;
     int lastLowCut = 0;
     int lastHighCut = 0;
     int lastEqFreq = 0;

@@ -90,11 +90,18 @@ inline void RmsPeakLimiter::update (float x) noexcept
     else
         peakTargetGain = peakTargetGain * releaseMultiplier + 0.0001f;
 
-    const float ceilingRatio = peakCeiling / std::abs (x);
-    if (ceilingRatio < 1.0f && ceilingRatio < peakTargetGain)
-        peakTargetGain = ceilingRatio;
+    // At or under the ceiling the ratio is at least 1 and changes nothing, so it is only
+    // divided out above it.
+    const float magnitude = std::abs (x);
+    if (magnitude > peakCeiling)
+    {
+        const float ceilingRatio = peakCeiling / magnitude;
+        if (ceilingRatio < 1.0f && ceilingRatio < peakTargetGain)
+            peakTargetGain = ceilingRatio;
+    }
 
-    peakGain += (peakTargetGain - peakGain) / attackSamples;
+    if (peakGain != peakTargetGain)
+        peakGain += (peakTargetGain - peakGain) / attackSamples;
 }
 
 inline float RmsPeakLimiter::processSample (float x) noexcept

@@ -1,6 +1,6 @@
 // Renders stereo noise through the processor for each algorithm and prints the real-time
 // factor: seconds of audio per second of CPU time on the rendering thread.
-// Usage: QuorvaneBenchmark [seconds of audio, default 60]
+// Usage: QuorvaneBenchmark [seconds of audio, default 60] [algorithm name, default all]
 
 #include "processor/QuorvaneAudioProcessor.h"
 
@@ -76,6 +76,7 @@ int main (int argc, char* argv[])
 {
     juce::ScopedJuceInitialiser_GUI juce;
     const double seconds = argc > 1 ? juce::String (argv[1]).getDoubleValue() : 60.0;
+    const juce::String onlyAlgorithm = argc > 2 ? juce::String (argv[2]) : juce::String();
 
     const Scenario scenarios[] = { { "worst case (rate 5, density 2.0)", "5", "2.0" },
                                    { "defaults (rate 3, density 1.4)", "3", "1.40" } };
@@ -89,6 +90,9 @@ int main (int argc, char* argv[])
         QuorvaneAudioProcessor names;
         for (int algorithm = 0; algorithm < names.algorithmNames.size(); ++algorithm)
         {
+            if (onlyAlgorithm.isNotEmpty() && onlyAlgorithm != names.algorithmNames[algorithm])
+                continue;
+
             float peak = 0.0f;
             const auto factor = render (algorithm, scenario, seconds, peak);
             std::cout << "  " << std::left << std::setw (15) << names.algorithmNames[algorithm]

@@ -147,6 +147,8 @@ TEST (Vst3BoundaryIdentity, HasOneStereoInputBusAndOneStereoOutputBus)
 
     ASSERT_EQ (instance.getBusCount (true), 1);
     ASSERT_EQ (instance.getBusCount (false), 1);
+    EXPECT_EQ (instance.getBus (true, 0)->getName(), "Input");
+    EXPECT_EQ (instance.getBus (false, 0)->getName(), "Output");
     EXPECT_EQ (instance.getChannelLayoutOfBus (true, 0), juce::AudioChannelSet::stereo());
     EXPECT_EQ (instance.getChannelLayoutOfBus (false, 0), juce::AudioChannelSet::stereo());
     EXPECT_EQ (instance.getTotalNumInputChannels(), 2);

@@ -34,13 +34,14 @@ const Setting nonDefaultSettings[numPluginParameters] = {
     { "Release", "250.05" },
 };
 
-juce::StringArray parameterTexts (HostedQuorvane& host)
+/** The eighteen texts in host order, joined so that a failure shows them all. */
+std::string parameterTexts (HostedQuorvane& host)
 {
     juce::StringArray texts;
     const auto& parameters = host.getInstance().getParameters();
     for (int i = 0; i < numPluginParameters; ++i)
         texts.add (HostedQuorvane::textFor (*parameters[i], parameters[i]->getValue()));
-    return texts;
+    return texts.joinIntoString (" | ").toStdString();
 }
 
 /** Lays out a component state the way JUCE's VST3 client writes it when it replaces a
@@ -100,12 +101,13 @@ TEST (Vst3BoundaryState, SecondInstanceRestoresAllParameterTextsOfTheFirst)
     auto source = loadPlugin();
     ASSERT_NE (source, nullptr);
 
-    juce::StringArray expected;
+    juce::StringArray expectedTexts;
     for (const auto& setting : nonDefaultSettings)
     {
         ASSERT_TRUE (source->setParameterText (setting.name, setting.text));
-        expected.add (setting.text);
+        expectedTexts.add (setting.text);
     }
+    const auto expected = expectedTexts.joinIntoString (" | ").toStdString();
     ASSERT_EQ (parameterTexts (*source), expected);
 
     // Let the values reach the processor before saving, as in a running host.

@@ -179,6 +179,11 @@ const TextCase textCases[] = {
     { "Release", "106.26", "106.26" },
 };
 
+void PrintTo (const TextCase& textCase, std::ostream* out)
+{
+    *out << textCase.name << " <- \"" << textCase.typed << "\"";
+}
+
 class Vst3BoundaryParameterTexts : public ::testing::TestWithParam<TextCase>
 {
 public:
@@ -205,7 +210,8 @@ TEST_P (Vst3BoundaryParameterTexts, TypedTextSetsTheValueShownAfterwards)
 INSTANTIATE_TEST_SUITE_P (Texts, Vst3BoundaryParameterTexts, ::testing::ValuesIn (textCases),
                           [] (const ::testing::TestParamInfo<TextCase>& paramInfo)
                           {
-                              return "Case" + std::to_string (paramInfo.index);
+                              return juce::String (paramInfo.param.name).retainCharacters ("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz").toStdString()
+                                   + "_" + std::to_string (paramInfo.index);
                           });
 
 TEST (Vst3BoundaryParameterList, UnknownNameIsRejected)

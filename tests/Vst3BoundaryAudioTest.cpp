@@ -52,7 +52,7 @@ float peakFrom (const juce::AudioBuffer<float>& buffer, int start)
     return buffer.getMagnitude (start, buffer.getNumSamples() - start);
 }
 
-/** What the plug-in added to the dry signal: with the dry part at full level, output - input. */
+/** What the plug-in added to the dry signal: while the mix keeps the dry signal at full level, output - input. */
 juce::AudioBuffer<float> addedSignal (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& output)
 {
     auto difference = output;

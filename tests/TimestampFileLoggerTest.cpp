@@ -102,6 +102,8 @@ struct LoggedMessage
     juce::String message;
 };
 
+void PrintTo (const LoggedMessage& c, std::ostream* os) { *os << c.description; }
+
 class TimestampFileLoggerLineTest : public TimestampFileLoggerTest,
                                     public ::testing::WithParamInterface<LoggedMessage>
 {
@@ -174,6 +176,8 @@ struct ZoneCase
     const char* expectedStamp;
 };
 
+void PrintTo (const ZoneCase& c, std::ostream* os) { *os << c.description; }
+
 /** Sets TZ for one test and restores it afterwards. */
 class TimestampZoneTest : public ::testing::TestWithParam<ZoneCase>
 {
@@ -237,6 +241,8 @@ struct TrimCase
     std::string (*makeContent)();
     bool expectTrimmed;
 };
+
+void PrintTo (const TrimCase& c, std::ostream* os) { *os << c.description; }
 
 std::string numberedLines (const std::string& lineEnd, size_t totalSize)
 {

@@ -147,6 +147,24 @@ TEST_F (PluginSettingsTest, AnExistingFileIsReadWhenTheStoreIsBuilt)
     EXPECT_EQ (read (settings), "2024-05-06T14:03:07.045+02:00");
 }
 
+TEST_F (PluginSettingsTest, BinaryPropertiesFilesAreReadToo)
+{
+    for (const auto format : { juce::PropertiesFile::storeAsBinary, juce::PropertiesFile::storeAsCompressedBinary })
+    {
+        {
+            juce::PropertiesFile::Options binary;
+            binary.storageFormat = format;
+            juce::PropertiesFile writer (file(), binary);
+            writer.setValue ("mailSignUpDismissed", "yes");
+            ASSERT_TRUE (writer.save());
+        }
+
+        ASSERT_EQ (juce::parseXML (file()), nullptr) << "the file should not be XML";
+        EXPECT_EQ (readBack(), "yes") << "format " << (int) format;
+        file().deleteFile();
+    }
+}
+
 TEST_F (PluginSettingsTest, TheKeyComparesWithCase)
 {
     writeBytes (file(), "<PROPERTIES><VALUE name=\"MailSignUpDismissed\" val=\"yes\"/></PROPERTIES>");

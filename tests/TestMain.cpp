@@ -4,14 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <unistd.h>
 
 namespace
 {
 /** Points HOME at a fresh temporary folder, so the plug-in's data directory is never the real one. */
 juce::File redirectHome()
 {
+    // CTest runs each test in its own process, several at once: the process ID keeps their homes apart.
     auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                    .getNonexistentChildFile ("QuorvaneTestHome", "", false);
+                    .getNonexistentChildFile ("QuorvaneTestHome-" + juce::String ((int) getpid()), "", false);
     home.createDirectory();
     setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
     unsetenv ("XDG_CONFIG_HOME");

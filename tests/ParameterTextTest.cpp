@@ -136,6 +136,17 @@ const TextCase restoreCases[] = {
     { "rmsLimit", "-50", "-50.00" },
     { "fbEqCut", "-0.004", "0.00" },
 
+    // "nan" is no decimal number: it restores like any other non-number, never a NaN value.
+    // Infinities are beyond the range and restore its end.
+    { "density", "nan", "0.50" },
+    { "preDelay", "NaN", "1.00" },
+    { "fbEqCut", "-nan", "0.00" },
+    { "peakLimit", "nan", "-0.00" },
+    { "threshold", "nanometres", "-4.00" },
+    { "mix", "inf", "100.00" },
+    { "mix", "-inf", "0.00" },
+    { "release", "Infinity", "500.00" },
+
     // The top of "Peak Limit" is negative zero: it reads "-0.00", and both zeros restore it.
     { "peakLimit", "-0.00", "-0.00" },
     { "peakLimit", "0.00", "-0.00" },
@@ -280,4 +291,22 @@ TEST (ParameterText, ChoiceAndBoolTextsNameTheirValues)
     EXPECT_EQ (processor.polarityParam->getCurrentValueAsText(), "On");
     *processor.polarityParam = false;
     EXPECT_EQ (processor.polarityParam->getCurrentValueAsText(), "Off");
+}
+
+TEST (ParameterText, NotANumberTextsNeverGiveANanValue)
+{
+    QuorvaneAudioProcessor processor;
+
+    for (auto* parameter : processor.getParameters())
+    {
+        for (const char* text : { "nan", "NaN", "-nan", "+NAN", "nan(0x1)" })
+        {
+            applyText (*parameter, "abc");
+            const float nonNumberValue = parameter->getValue();
+
+            applyText (*parameter, text);
+            EXPECT_FALSE (std::isnan (parameter->getValue())) << parameter->getName (30) << " " << text;
+            EXPECT_EQ (parameter->getValue(), nonNumberValue) << parameter->getName (30) << " " << text;
+        }
+    }
 }

@@ -35,8 +35,8 @@ int newestDelay (const QuorvaneAudioProcessor::GrainPool& pool)
     play head for its time. An allpass algorithm block stores the play head's answer. */
 struct PlayingEngine
 {
-    explicit PlayingEngine (double sampleRate = rate)
-        : sampleRate (sampleRate)
+    explicit PlayingEngine (double rateToUse = rate)
+        : sampleRate (rateToUse)
     {
         processor.setPlayHead (&playHead);
         *processor.algorithmParam = Algorithm::smoothRand;
@@ -439,7 +439,9 @@ TEST (EngineDelay, PhasoidSweepsTheChannelsInAntiphase)
 
         // At t = 1 s: right at the top (Fix + Var), left at the bottom (Fix, 1367 samples).
         if (time == 44100)
+        {
             EXPECT_EQ (newestDelay (pool), isLeft ? 1367 : expectedSamples (445.0f, rate));
+        }
     }
 
     EXPECT_EQ (starts[0], 5);
@@ -675,7 +677,9 @@ TEST (EngineMix, WetAndDryAreScaledByTheMixRule)
 
                 ASSERT_FLOAT_EQ (out, expected) << "mix " << mix << " sample " << i;
                 if (mix == 0.0f)
+                {
                     ASSERT_EQ (out, in);
+                }
             }
         }
     }
@@ -800,4 +804,73 @@ TEST (EngineActivity, FeedbackValuesTakeTheLargerOfBothChannels)
     EXPECT_GT (maxPeak, 0.0f);
     EXPECT_EQ (processor.feedbackPeakActivity.load(), maxPeak);
     EXPECT_EQ (processor.feedbackRmsActivity.load(), maxRms);
+}
+
+//==============================================================================
+TEST (EngineTime, GrainStartsUseTheWallClockUntilAPlayingTransportHasBeenStored)
+{
+    // Flangoid never asks the play head by itself: the stored position still says "not
+    // playing", so its grains take the seconds since preparation (a few ms here), not the
+    // host's 0.5 s, where the sweep would be at its top.
+    QuorvaneAudioProcessor processor;
+    TestPlayHead playHead;
+    playHead.setTime (22050, rate);
+    processor.setPlayHead (&playHead);
+    *processor.algorithmParam = Algorithm::flangoid;
+
+    const double before = juce::Time::getMillisecondCounterHiRes();
+    prepare (processor, rate, 64);
+    processSilence (processor, 1);
+    const double elapsed = (juce::Time::getMillisecondCounterHiRes() - before) * 0.001;
+    ASSERT_LT (elapsed, 0.4);
+
+    auto delayAt = [] (double t)
+    {
+        const auto s = (float) ((std::sin ((double) piF * t) + 1.0) * 0.5);
+        return expectedSamples (31.0f + 414.0f * s, rate);
+    };
+
+    const int wallClockDelay = processor.getLeftGrains().delaySamples[0];
+    EXPECT_GE (wallClockDelay, delayAt (0.0));
+    EXPECT_LE (wallClockDelay, delayAt (elapsed));
+    EXPECT_LT (wallClockDelay, delayAt (0.5));
+
+    // One block of an allpass algorithm stores the playing transport; from then on every grain
+    // start asks the play head.
+    *processor.algorithmParam = Algorithm::smoothRand;
+    processSilence (processor, 1);
+    *processor.algorithmParam = Algorithm::flangoid;
+    prepare (processor, rate, 64);
+    processSilence (processor, 1);
+    EXPECT_EQ (processor.getLeftGrains().delaySamples[0], delayAt (0.5));
+    EXPECT_EQ (processor.getRightGrains().delaySamples[0], delayAt (0.5));
+}
+
+TEST (EngineTime, OutputDoesNotDependOnTheBlockSize)
+{
+    for (const auto algorithm : { Algorithm::cleanRand, Algorithm::smoothRand, Algorithm::marchingRand, Algorithm::flangoid, Algorithm::phasoid })
+    {
+        auto renderInBlocks = [algorithm] (int blockSize)
+        {
+            PlayingEngine engine;
+            engine.playHead.setTime (30000, rate);
+            setParameter (*engine.processor.preDelayParam, 3.0f);
+            setParameter (*engine.processor.sizeParam, 40.0f);
+            *engine.processor.morphRateParam = 5;
+            engine.restart (algorithm, 19);
+            return render (engine.processor, makeNoise (12000, 0.8f, 12), blockSize);
+        };
+
+        const auto reference = renderInBlocks (1);
+        ASSERT_GT (peakOf (reference), 0.0f);
+        for (const int blockSize : { 7, 480, 4096 })
+        {
+            const auto output = renderInBlocks (blockSize);
+            for (size_t i = 0; i < (size_t) reference.size(); ++i)
+            {
+                ASSERT_EQ (output.left[i], reference.left[i]) << "algorithm " << (int) algorithm << " block " << blockSize << " sample " << i;
+                ASSERT_EQ (output.right[i], reference.right[i]) << "algorithm " << (int) algorithm << " block " << blockSize << " sample " << i;
+            }
+        }
+    }
 }

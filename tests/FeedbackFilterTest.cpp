@@ -120,7 +120,8 @@ TEST (FeedbackFilter, ZeroDecibelCutGivesAFlatPeakFilter)
     prepare (processor, 44100.0, 16);
     processSilence (processor, 16);
 
-    const auto c = processor.getEqFilter().getCoefficients().coefficients;
+    const auto coefficients = processor.getEqFilter().getCoefficients();
+    const auto* c = coefficients.coefficients;
     EXPECT_FLOAT_EQ (c[0], 1.0f);
     EXPECT_FLOAT_EQ (c[1], c[3]);
     EXPECT_FLOAT_EQ (c[2], c[4]);
@@ -251,7 +252,8 @@ TEST (FeedbackFilter, StayStableAtLowRatesWithFrequenciesAboveNyquist)
         for (const auto* filter : { &processor.getLowCutFilter(), &processor.getHighCutFilter(), &processor.getEqFilter() })
         {
             // Poles of 1 + a1 z^-1 + a2 z^-2 inside the unit circle.
-            const auto c = filter->getCoefficients().coefficients;
+            const auto coefficients = filter->getCoefficients();
+            const auto* c = coefficients.coefficients;
             EXPECT_LT (std::abs (c[4]), 1.0f) << rate;
             EXPECT_LT (std::abs (c[3]), 1.0f + c[4]) << rate;
         }

@@ -874,3 +874,37 @@ TEST (EngineTime, OutputDoesNotDependOnTheBlockSize)
         }
     }
 }
+
+TEST (EngineTime, SwitchingAlgorithmsKeepsStartedGrainsAndTheChannelAlternation)
+{
+    QuorvaneAudioProcessor processor;
+    *processor.algorithmParam = Algorithm::smoothRand;
+    prepare (processor, rate, 64);
+
+    processSilence (processor, 1 + 984 + 984); // three alternating starts
+    const bool firstLeft = activeGrains (processor.getLeftGrains()) == 2;
+    const auto& first = firstLeft ? processor.getLeftGrains() : processor.getRightGrains();
+    const auto& second = firstLeft ? processor.getRightGrains() : processor.getLeftGrains();
+    ASSERT_EQ (activeGrains (first), 2);
+    ASSERT_EQ (activeGrains (second), 1);
+    const auto firstDelays = first.delaySamples;
+    const auto secondDelays = second.delaySamples;
+
+    // Clean Rand starts both channels together, every full spacing.
+    *processor.algorithmParam = Algorithm::cleanRand;
+    processSilence (processor, 984 + 1968);
+    EXPECT_EQ (activeGrains (first), 4);
+    EXPECT_EQ (activeGrains (second), 3);
+    EXPECT_EQ (first.delaySamples[0], firstDelays[0]);
+    EXPECT_EQ (first.delaySamples[1], firstDelays[1]);
+    EXPECT_EQ (second.delaySamples[0], secondDelays[0]);
+
+    // Back to alternating: the channel after the last alternating start comes next.
+    *processor.algorithmParam = Algorithm::smoothRand;
+    processSilence (processor, 1968);
+    EXPECT_EQ (activeGrains (first), 4);
+    EXPECT_EQ (activeGrains (second), 4);
+    processSilence (processor, 984);
+    EXPECT_EQ (activeGrains (first), 5);
+    EXPECT_EQ (activeGrains (second), 4);
+}

@@ -200,3 +200,13 @@ TEST (Robustness, TheTailDiesAwayAfterTheInputStops)
         }
     }
 }
+
+TEST (Robustness, ProcessingBeforeAnyPreparationLeavesTheInputAlone)
+{
+    QuorvaneAudioProcessor processor;
+    processor.setPlayConfigDetails (2, 2, 44100.0, 256);
+    const auto input = makeNoise (256, 0.5f, 1);
+    const auto output = render (processor, input, 256);
+    EXPECT_EQ (output.left, input.left);
+    EXPECT_EQ (output.right, input.right);
+}

@@ -178,6 +178,7 @@ TEST (ParameterText, AllEighteenParametersHaveTheirIdsNamesAndDefaultTextsInHost
         EXPECT_EQ (parameter->paramID, expected.id) << "index " << i;
         EXPECT_EQ (parameter->getName (100), expected.name) << expected.id;
         EXPECT_EQ (parameter->getLabel(), "") << expected.id;
+        EXPECT_EQ (parameter->getCategory(), juce::AudioProcessorParameter::genericParameter) << expected.id;
         EXPECT_EQ (parameter->getCurrentValueAsText(), expected.text) << expected.id;
         EXPECT_EQ (parameter->getText (parameter->getDefaultValue(), 63), expected.text) << expected.id;
     }
@@ -308,5 +309,36 @@ TEST (ParameterText, NotANumberTextsNeverGiveANanValue)
             EXPECT_FALSE (std::isnan (parameter->getValue())) << parameter->getName (30) << " " << text;
             EXPECT_EQ (parameter->getValue(), nonNumberValue) << parameter->getName (30) << " " << text;
         }
+    }
+}
+
+TEST (ParameterText, RangesStepByAHundredthWithoutSkew)
+{
+    struct Range
+    {
+        const char* id;
+        float start, end, interval;
+    };
+
+    const Range ranges[] = {
+        { "algorithm", 0, 4, 1 },     { "morphRate", 1, 5, 1 },      { "density", 0.5f, 2, 0.01f },
+        { "preDelay", 1, 700, 0.01f }, { "size", 5, 700, 0.01f },     { "polarity", 0, 1, 1 },
+        { "amount", 0, 11, 0.01f },   { "xTalk", 0, 100, 0.01f },    { "lowCut", 20, 1280, 1 },
+        { "highCut", 500, 16000, 1 }, { "peakLimit", -48, -0.0f, 0.01f }, { "rmsLimit", -50, -4, 0.01f },
+        { "fbEqFreq", 100, 6000, 1 }, { "fbEqCut", -24, 8, 0.01f },  { "fbEqWidth", 0.1f, 2, 0.01f },
+        { "mix", 0, 100, 0.01f },     { "threshold", -60, -4, 0.01f }, { "release", 40, 500, 0.01f },
+    };
+
+    QuorvaneAudioProcessor processor;
+    for (const auto& expected : ranges)
+    {
+        auto* parameter = findParameter (processor, expected.id);
+        ASSERT_NE (parameter, nullptr) << expected.id;
+        const auto& range = parameter->getNormalisableRange();
+        EXPECT_EQ (range.start, expected.start) << expected.id;
+        EXPECT_EQ (range.end, expected.end) << expected.id;
+        EXPECT_EQ (std::signbit (range.end), std::signbit (expected.end)) << expected.id;
+        EXPECT_EQ (range.interval, expected.interval) << expected.id;
+        EXPECT_EQ (range.skew, 1.0f) << expected.id;
     }
 }

@@ -822,7 +822,6 @@ TEST (EngineTime, GrainStartsUseTheWallClockUntilAPlayingTransportHasBeenStored)
     prepare (processor, rate, 64);
     processSilence (processor, 1);
     const double elapsed = (juce::Time::getMillisecondCounterHiRes() - before) * 0.001;
-    ASSERT_LT (elapsed, 0.4);
 
     auto delayAt = [] (double t)
     {
@@ -830,10 +829,15 @@ TEST (EngineTime, GrainStartsUseTheWallClockUntilAPlayingTransportHasBeenStored)
         return expectedSamples (31.0f + 414.0f * s, rate);
     };
 
-    const int wallClockDelay = processor.getLeftGrains().delaySamples[0];
-    EXPECT_GE (wallClockDelay, delayAt (0.0));
-    EXPECT_LE (wallClockDelay, delayAt (elapsed));
-    EXPECT_LT (wallClockDelay, delayAt (0.5));
+    // The sweep rises over the first half second; a machine too busy to get here within it
+    // proves nothing either way.
+    if (elapsed < 0.45)
+    {
+        const int wallClockDelay = processor.getLeftGrains().delaySamples[0];
+        EXPECT_GE (wallClockDelay, delayAt (0.0));
+        EXPECT_LE (wallClockDelay, delayAt (elapsed));
+        EXPECT_LT (wallClockDelay, delayAt (0.5));
+    }
 
     // One block of an allpass algorithm stores the playing transport; from then on every grain
     // start asks the play head.

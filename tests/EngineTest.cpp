@@ -912,3 +912,63 @@ TEST (EngineTime, SwitchingAlgorithmsKeepsStartedGrainsAndTheChannelAlternation)
     EXPECT_EQ (activeGrains (first), 5);
     EXPECT_EQ (activeGrains (second), 4);
 }
+
+TEST (EngineRender, WetSignalIsTheFilteredSumOfWindowedDelayedInput)
+{
+    // No feedback (amount 0, density 1), limiters that never act and mix 100: the output is
+    // the grain sum through the three filters. Each grain reads the input d samples back,
+    // weighted by its window from the sample it started.
+    QuorvaneAudioProcessor processor;
+    configureWetOnly (processor, 0.0f, 1.0f, 18.0f);
+    setParameter (*processor.peakLimitParam, -0.0f);
+    setParameter (*processor.preDelayParam, 31.0f);
+    setParameter (*processor.sizeParam, 414.0f);
+    prepare (processor, rate, 256);
+    processor.setGrainRandomSeed (2718);
+
+    const auto input = makeNoise (20000, 0.05f, 31);
+    const auto output = render (processor, input, 256);
+
+    const int spacing = QuorvaneAudioProcessor::grainSpacing (rate, 1, 1.0f);
+    ASSERT_EQ (spacing, 5512);
+    juce::Random reference (2718);
+    std::vector<int> starts, delaysLeft, delaysRight;
+    for (int start = 0; start < input.size(); start += spacing)
+    {
+        starts.push_back (start);
+        delaysLeft.push_back (expectedSamples (31.0f + 414.0f * reference.nextFloat(), rate));
+        delaysRight.push_back (expectedSamples (31.0f + 414.0f * reference.nextFloat(), rate));
+    }
+
+    const auto& window = processor.getGrainWindow (0);
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        const auto& in = channel == 0 ? input.left : input.right;
+        const auto& out = channel == 0 ? output.left : output.right;
+        const auto& delays = channel == 0 ? delaysLeft : delaysRight;
+
+        juce::IIRFilter lowCut, highCut, eq;
+        lowCut.setCoefficients (processor.getLowCutFilter().getCoefficients());
+        highCut.setCoefficients (processor.getHighCutFilter().getCoefficients());
+        eq.setCoefficients (processor.getEqFilter().getCoefficients());
+
+        int nonZero = 0;
+        for (int i = 0; i < input.size(); ++i)
+        {
+            float sum = 0.0f;
+            for (size_t g = 0; g < starts.size() && starts[g] <= i; ++g)
+            {
+                const int read = i - delays[g];
+                sum += window[(size_t) (i - starts[g])] * (read >= 0 ? in[(size_t) read] : 0.0f);
+            }
+
+            const float expected = eq.processSingleSampleRaw (highCut.processSingleSampleRaw (lowCut.processSingleSampleRaw (sum)));
+            ASSERT_FLOAT_EQ (out[(size_t) i], expected) << "channel " << channel << " sample " << i;
+            nonZero += expected != 0.0f ? 1 : 0;
+        }
+        EXPECT_GT (nonZero, 5000);
+    }
+
+    EXPECT_EQ (processor.feedbackRmsActivity.load(), 0.0f);
+    EXPECT_EQ (processor.feedbackPeakActivity.load(), 0.0f);
+}

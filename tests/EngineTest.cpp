@@ -68,6 +68,32 @@ struct PlayingEngine
 } // namespace
 
 //==============================================================================
+TEST (Engine, ConstructionLeavesTheEngineUnpreparedAndInactive)
+{
+    QuorvaneAudioProcessor processor;
+    EXPECT_EQ (processor.getDelayLength(), 0);
+    EXPECT_EQ (processor.getWindowLength(), 0);
+    EXPECT_EQ (processor.getWritePosition(), 0);
+    EXPECT_TRUE (processor.getDelayLineLeft().empty());
+    EXPECT_TRUE (processor.getGrainWindow (0).empty());
+    EXPECT_FALSE (processor.isAllpassActive());
+    EXPECT_EQ (processor.getAllpassLeft().getState(), 0.0f);
+    EXPECT_EQ (processor.getAllpassLeft().getCoefficient(), 0.0f);
+    EXPECT_EQ (activeGrains (processor.getLeftGrains()), 0);
+    EXPECT_EQ (processor.getLeftGrains().previousSlot, -1);
+
+    for (const auto* filter : { &processor.getLowCutFilter(), &processor.getHighCutFilter(), &processor.getEqFilter() })
+    {
+        const auto coefficients = filter->getCoefficients();
+        for (const float c : coefficients.coefficients)
+            EXPECT_EQ (c, 0.0f);
+    }
+
+    const int table[] = { 8, 12, 16, 24, 32 };
+    for (size_t j = 0; j < 5; ++j)
+        EXPECT_EQ (QuorvaneAudioProcessor::grainRateTable[j], table[j]);
+}
+
 TEST (Engine, PreparationSizesTheDelayLinesAndWindowsForTheRate)
 {
     QuorvaneAudioProcessor processor;

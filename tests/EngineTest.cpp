@@ -939,62 +939,96 @@ TEST (EngineTime, SwitchingAlgorithmsKeepsStartedGrainsAndTheChannelAlternation)
     EXPECT_EQ (activeGrains (second), 4);
 }
 
-TEST (EngineRender, WetSignalIsTheFilteredSumOfWindowedDelayedInput)
+TEST (EngineRender, WetSignalIsTheLimitedFilteredSumOfWindowedDelayedInput)
 {
-    // No feedback (amount 0, density 1), limiters that never act and mix 100: the output is
-    // the grain sum through the three filters. Each grain reads the input d samples back,
-    // weighted by its window from the sample it started.
-    QuorvaneAudioProcessor processor;
-    configureWetOnly (processor, 0.0f, 1.0f, 18.0f);
-    setParameter (*processor.peakLimitParam, -0.0f);
-    setParameter (*processor.preDelayParam, 31.0f);
-    setParameter (*processor.sizeParam, 414.0f);
-    prepare (processor, rate, 256);
-    processor.setGrainRandomSeed (2718);
-
-    const auto input = makeNoise (20000, 0.05f, 31);
-    const auto output = render (processor, input, 256);
-
-    const int spacing = QuorvaneAudioProcessor::grainSpacing (rate, 1, 1.0f);
-    ASSERT_EQ (spacing, 5512);
-    juce::Random reference (2718);
-    std::vector<int> starts, delaysLeft, delaysRight;
-    for (int start = 0; start < input.size(); start += spacing)
+    // No feedback (amount 0, density 1), an output limiter that never acts and mix 100: the
+    // output is the grain sum through the three filters and the feedback limiter. Each grain
+    // reads the input d samples back, weighted by its window from the sample it started.
+    struct Case
     {
-        starts.push_back (start);
-        delaysLeft.push_back (expectedSamples (31.0f + 414.0f * reference.nextFloat(), rate));
-        delaysRight.push_back (expectedSamples (31.0f + 414.0f * reference.nextFloat(), rate));
-    }
+        float rmsLimit, peakLimit, amplitude;
+    };
 
-    const auto& window = processor.getGrainWindow (0);
-    for (int channel = 0; channel < 2; ++channel)
+    const Case cases[] = {
+        { -4.0f, -0.0f, 0.05f }, // feedback limiters idle
+        { -30.0f, -20.0f, 0.5f }, // both feedback gains act
+    };
+
+    for (const auto& c : cases)
     {
-        const auto& in = channel == 0 ? input.left : input.right;
-        const auto& out = channel == 0 ? output.left : output.right;
-        const auto& delays = channel == 0 ? delaysLeft : delaysRight;
+        QuorvaneAudioProcessor processor;
+        configureWetOnly (processor, 0.0f, 1.0f, 18.0f);
+        setParameter (*processor.rmsLimitParam, c.rmsLimit);
+        setParameter (*processor.peakLimitParam, c.peakLimit);
+        setParameter (*processor.preDelayParam, 31.0f);
+        setParameter (*processor.sizeParam, 414.0f);
+        prepare (processor, rate, 256);
+        processor.setGrainRandomSeed (2718);
 
-        juce::IIRFilter lowCut, highCut, eq;
-        lowCut.setCoefficients (processor.getLowCutFilter().getCoefficients());
-        highCut.setCoefficients (processor.getHighCutFilter().getCoefficients());
-        eq.setCoefficients (processor.getEqFilter().getCoefficients());
+        const auto input = makeNoise (20000, c.amplitude, 31);
+        const auto output = render (processor, input, 256);
 
-        int nonZero = 0;
-        for (int i = 0; i < input.size(); ++i)
+        const int spacing = QuorvaneAudioProcessor::grainSpacing (rate, 1, 1.0f);
+        ASSERT_EQ (spacing, 5512);
+        juce::Random reference (2718);
+        std::vector<int> starts, delaysLeft, delaysRight;
+        for (int start = 0; start < input.size(); start += spacing)
         {
-            float sum = 0.0f;
-            for (size_t g = 0; g < starts.size() && starts[g] <= i; ++g)
-            {
-                const int read = i - delays[g];
-                sum += window[(size_t) (i - starts[g])] * (read >= 0 ? in[(size_t) read] : 0.0f);
-            }
-
-            const float expected = eq.processSingleSampleRaw (highCut.processSingleSampleRaw (lowCut.processSingleSampleRaw (sum)));
-            ASSERT_FLOAT_EQ (out[(size_t) i], expected) << "channel " << channel << " sample " << i;
-            nonZero += expected != 0.0f ? 1 : 0;
+            starts.push_back (start);
+            delaysLeft.push_back (expectedSamples (31.0f + 414.0f * reference.nextFloat(), rate));
+            delaysRight.push_back (expectedSamples (31.0f + 414.0f * reference.nextFloat(), rate));
         }
-        EXPECT_GT (nonZero, 5000);
-    }
 
-    EXPECT_EQ (processor.feedbackRmsActivity.load(), 0.0f);
-    EXPECT_EQ (processor.feedbackPeakActivity.load(), 0.0f);
+        const auto& window = processor.getGrainWindow (0);
+        float smallestGain = 1.0f;
+
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            const auto& in = channel == 0 ? input.left : input.right;
+            const auto& out = channel == 0 ? output.left : output.right;
+            const auto& delays = channel == 0 ? delaysLeft : delaysRight;
+
+            juce::IIRFilter lowCut, highCut, eq;
+            lowCut.setCoefficients (processor.getLowCutFilter().getCoefficients());
+            highCut.setCoefficients (processor.getHighCutFilter().getCoefficients());
+            eq.setCoefficients (processor.getEqFilter().getCoefficients());
+            RmsPeakLimiter limiter (100.0f, 1.0f, 100.0f);
+            limiter.prepare (rate);
+            limiter.setRmsThresholdDb (c.rmsLimit);
+            limiter.setCeilingDb (c.peakLimit);
+
+            int nonZero = 0;
+            for (int i = 0; i < input.size(); ++i)
+            {
+                float sum = 0.0f;
+                for (size_t g = 0; g < starts.size() && starts[g] <= i; ++g)
+                {
+                    const int read = i - delays[g];
+                    sum += window[(size_t) (i - starts[g])] * (read >= 0 ? in[(size_t) read] : 0.0f);
+                }
+
+                const float filtered = eq.processSingleSampleRaw (highCut.processSingleSampleRaw (lowCut.processSingleSampleRaw (sum)));
+                limiter.update (filtered);
+                const float gain = std::min (limiter.getPeakGain(), limiter.getRmsGain());
+                smallestGain = std::min (smallestGain, gain);
+
+                ASSERT_FLOAT_EQ (out[(size_t) i], gain * filtered) << "channel " << channel << " sample " << i << " rms limit " << c.rmsLimit;
+                nonZero += filtered != 0.0f ? 1 : 0;
+            }
+            EXPECT_GT (nonZero, 5000);
+        }
+
+        if (c.rmsLimit > -5.0f)
+        {
+            EXPECT_EQ (smallestGain, 1.0f);
+            EXPECT_EQ (processor.feedbackRmsActivity.load(), 0.0f);
+            EXPECT_EQ (processor.feedbackPeakActivity.load(), 0.0f);
+        }
+        else
+        {
+            EXPECT_LT (smallestGain, 0.5f);
+            EXPECT_GT (processor.feedbackRmsActivity.load(), 0.0f);
+            EXPECT_GT (processor.feedbackPeakActivity.load(), 0.0f);
+        }
+    }
 }

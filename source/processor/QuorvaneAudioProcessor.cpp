@@ -25,7 +25,17 @@ const juce::File& ensureDirectoryExists (const juce::File& directory)
     return directory;
 }
 
-juce::AudioParameterFloatAttributes noAttributes() { return {}; }
+/** JUCE's default decimal parsing, except that a text reading as NaN ("nan", "-NaN", ...)
+    counts as holding no number (0), like any other non-number: no range clamp catches a NaN,
+    and a NaN delay or density would make the engine read outside its delay lines. */
+juce::AudioParameterFloatAttributes decimalTextAttributes()
+{
+    return juce::AudioParameterFloatAttributes().withValueFromStringFunction ([] (const juce::String& text)
+    {
+        const auto value = text.getFloatValue();
+        return std::isnan (value) ? 0.0f : value;
+    });
+}
 
 juce::NormalisableRange<float> hundredthsRange (float minimum, float maximum)
 {
@@ -75,23 +85,23 @@ void QuorvaneAudioProcessor::addParameters()
 {
     addParameter (algorithmParam = new juce::AudioParameterChoice ({ "algorithm", 1 }, "Algorithm", algorithmNames, 0));
     addParameter (morphRateParam = new juce::AudioParameterInt ({ "morphRate", 1 }, "Grain Rate", 1, 5, 3));
-    addParameter (densityParam = new juce::AudioParameterFloat ({ "density", 1 }, "Density", hundredthsRange (0.5f, 2.0f), 1.4f, noAttributes()));
-    addParameter (preDelayParam = new juce::AudioParameterFloat ({ "preDelay", 1 }, "Fix Delay", hundredthsRange (1.0f, 700.0f), 31.0f, noAttributes()));
-    addParameter (sizeParam = new juce::AudioParameterFloat ({ "size", 1 }, "Var Delay", hundredthsRange (5.0f, 700.0f), 414.0f, noAttributes()));
+    addParameter (densityParam = new juce::AudioParameterFloat ({ "density", 1 }, "Density", hundredthsRange (0.5f, 2.0f), 1.4f, decimalTextAttributes()));
+    addParameter (preDelayParam = new juce::AudioParameterFloat ({ "preDelay", 1 }, "Fix Delay", hundredthsRange (1.0f, 700.0f), 31.0f, decimalTextAttributes()));
+    addParameter (sizeParam = new juce::AudioParameterFloat ({ "size", 1 }, "Var Delay", hundredthsRange (5.0f, 700.0f), 414.0f, decimalTextAttributes()));
     addParameter (polarityParam = new juce::AudioParameterBool ({ "polarity", 1 }, "Rand Grain Polarity", false));
-    addParameter (amountParam = new juce::AudioParameterFloat ({ "amount", 1 }, "Gain", hundredthsRange (0.0f, 11.0f), 6.57f, noAttributes()));
-    addParameter (xTalkParam = new juce::AudioParameterFloat ({ "xTalk", 1 }, "Crosstalk", hundredthsRange (0.0f, 100.0f), 18.0f, noAttributes()));
+    addParameter (amountParam = new juce::AudioParameterFloat ({ "amount", 1 }, "Gain", hundredthsRange (0.0f, 11.0f), 6.57f, decimalTextAttributes()));
+    addParameter (xTalkParam = new juce::AudioParameterFloat ({ "xTalk", 1 }, "Crosstalk", hundredthsRange (0.0f, 100.0f), 18.0f, decimalTextAttributes()));
     addParameter (lowCutParam = new juce::AudioParameterInt ({ "lowCut", 1 }, "Low Cut", 20, 1280, 125));
     addParameter (highCutParam = new juce::AudioParameterInt ({ "highCut", 1 }, "High Cut", 500, 16000, 2000));
     // The top of the range is negative zero, so the maximum reads "-0.00".
-    addParameter (peakLimitParam = new juce::AudioParameterFloat ({ "peakLimit", 1 }, "Peak Limit", hundredthsRange (-48.0f, -0.0f), -0.2f, noAttributes()));
-    addParameter (rmsLimitParam = new juce::AudioParameterFloat ({ "rmsLimit", 1 }, "RMS Limit", hundredthsRange (-50.0f, -4.0f), -20.0f, noAttributes()));
+    addParameter (peakLimitParam = new juce::AudioParameterFloat ({ "peakLimit", 1 }, "Peak Limit", hundredthsRange (-48.0f, -0.0f), -0.2f, decimalTextAttributes()));
+    addParameter (rmsLimitParam = new juce::AudioParameterFloat ({ "rmsLimit", 1 }, "RMS Limit", hundredthsRange (-50.0f, -4.0f), -20.0f, decimalTextAttributes()));
     addParameter (fbEqFreqParam = new juce::AudioParameterInt ({ "fbEqFreq", 1 }, "Freq", 100, 6000, 150));
-    addParameter (fbEqCutParam = new juce::AudioParameterFloat ({ "fbEqCut", 1 }, "Cut / Boost", hundredthsRange (-24.0f, 8.0f), 0.0f, noAttributes()));
-    addParameter (fbEqWidthParam = new juce::AudioParameterFloat ({ "fbEqWidth", 1 }, "Width", hundredthsRange (0.1f, 2.0f), 1.0f, noAttributes()));
-    addParameter (mixParam = new juce::AudioParameterFloat ({ "mix", 1 }, "Wet/Dry", hundredthsRange (0.0f, 100.0f), 32.0f, noAttributes()));
-    addParameter (thresholdParam = new juce::AudioParameterFloat ({ "threshold", 1 }, "Threshold", hundredthsRange (-60.0f, -4.0f), -12.0f, noAttributes()));
-    addParameter (releaseParam = new juce::AudioParameterFloat ({ "release", 1 }, "Release", hundredthsRange (40.0f, 500.0f), 106.26f, noAttributes()));
+    addParameter (fbEqCutParam = new juce::AudioParameterFloat ({ "fbEqCut", 1 }, "Cut / Boost", hundredthsRange (-24.0f, 8.0f), 0.0f, decimalTextAttributes()));
+    addParameter (fbEqWidthParam = new juce::AudioParameterFloat ({ "fbEqWidth", 1 }, "Width", hundredthsRange (0.1f, 2.0f), 1.0f, decimalTextAttributes()));
+    addParameter (mixParam = new juce::AudioParameterFloat ({ "mix", 1 }, "Wet/Dry", hundredthsRange (0.0f, 100.0f), 32.0f, decimalTextAttributes()));
+    addParameter (thresholdParam = new juce::AudioParameterFloat ({ "threshold", 1 }, "Threshold", hundredthsRange (-60.0f, -4.0f), -12.0f, decimalTextAttributes()));
+    addParameter (releaseParam = new juce::AudioParameterFloat ({ "release", 1 }, "Release", hundredthsRange (40.0f, 500.0f), 106.26f, decimalTextAttributes()));
 }
 
 //==============================================================================

@@ -12,6 +12,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -225,7 +226,7 @@ private:
     bool blockPositionValid = false;
 
     // Values derived from inputs that rarely change; recomputed only when an input differs.
-    double cachedModulationSeconds = -1.0;
+    double cachedModulationSeconds = std::numeric_limits<double>::quiet_NaN(); // never equal: first use computes
     float cachedModulation = 0.5f;
     float cachedXTalk = -1.0f;
     float crossGain = 0.0f;

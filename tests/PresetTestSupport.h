@@ -72,7 +72,7 @@ class TempFolder
 {
 public:
     TempFolder()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("QuorvanePresetTest", "", false))
+        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("QuorvanePresetTest-" + juce::String::toHexString (juce::Random().nextInt64()), "", false))
     {
         folder.createDirectory();
     }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <unistd.h>
 
 namespace
 {
@@ -11,7 +12,7 @@ namespace
 juce::File redirectHome()
 {
     auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                    .getNonexistentChildFile ("QuorvaneTestHome", "", false);
+                    .getNonexistentChildFile ("QuorvaneTestHome-" + juce::String ((int) getpid()), "", false);
     home.createDirectory();
     setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
     unsetenv ("XDG_CONFIG_HOME");

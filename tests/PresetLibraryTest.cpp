@@ -350,3 +350,32 @@ TEST_F (ProcessorFirstStart, CopiesTheOldPresetsFolderOnce)
     processor.getPresetSystem()->loadPreset ("Mine", "Kept");
     EXPECT_EQ (parameterTexts (processor)["algorithm"], "Phasoid");
 }
+
+TEST (FactoryArchive, HoldsTheThirtyOneEntriesInArchiveOrder)
+{
+    juce::ZipFile archive (new juce::MemoryInputStream (QuorvaneBinary::FactoryPresets_zip,
+                                                        (size_t) QuorvaneBinary::FactoryPresets_zipSize, false), true);
+
+    juce::StringArray expected { "Presets/", "Presets/Factory/" };
+    for (auto* name : { "80s Sportsday", "Amphitheater", "Bellwood Quarry", "Dropped a clanger", "Ridororaduz", "Luciferase", "Mannequin", "Wumphus" })
+        expected.add (juce::String ("Presets/Factory/") + name + ".zpf");
+
+    expected.add ("Presets/SyncBPM/");
+    for (auto* family : { "Isomorph", "Machina" })
+        for (auto bpm : { 100, 110, 120, 130, 140, 150, 160, 80, 90 })
+            expected.add (juce::String ("Presets/SyncBPM/") + family + " " + juce::String (bpm) + "bpm.zpf");
+
+    expected.add ("Presets/Factory/Song of the piglizards.zpf");
+    expected.add ("Presets/Factory/Grotto.zpf");
+
+    juce::StringArray names;
+    for (int i = 0; i < archive.getNumEntries(); ++i)
+    {
+        const auto* entry = archive.getEntry (i);
+        names.add (entry->filename);
+
+        EXPECT_EQ (entry->uncompressedSize == 0, entry->filename.endsWithChar ('/')) << entry->filename;
+    }
+
+    EXPECT_EQ (names, expected);
+}

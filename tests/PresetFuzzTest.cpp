@@ -1,5 +1,6 @@
 #include "PresetTestSupport.h"
 
+#include <cstring>
 #include <map>
 
 using namespace presettest;
@@ -125,4 +126,43 @@ TEST_F (PresetFuzz, MutatedHostStatesAndPresetFilesNeverCrash)
     fresh.setStateInformation (finalState.getData(), (int) finalState.getSize());
     EXPECT_TRUE (boxes.take().empty());
     EXPECT_EQ (parameterTexts (fresh), texts);
+}
+
+TEST_F (PresetFuzz, TruncatedUtf8SequencesAreReadWithinTheirBuffers)
+{
+    QuorvaneAudioProcessor processor;
+    boxes.take();
+
+    // A lead byte at the very end announces continuation bytes that are not there.
+    const char text[] = "<ZelkQuorvaneV1c>x\xf0";
+    const auto textLength = (int) sizeof (text) - 1;
+
+    juce::HeapBlock<char> block ((size_t) textLength + 8);
+    const auto magic = juce::ByteOrder::swapIfBigEndian (ZelkPresetSystem::stateMagic);
+    const auto length = juce::ByteOrder::swapIfBigEndian ((juce::uint32) textLength);
+    std::memcpy (block.get(), &magic, 4);
+    std::memcpy (block.get() + 4, &length, 4);
+    std::memcpy (block.get() + 8, text, (size_t) textLength);
+
+    const auto before = parameterTexts (processor);
+    processor.setStateInformation (block.get(), textLength + 8);
+    EXPECT_EQ (boxes.take().size(), 1u);
+
+    const auto file = presetsFolder().getChildFile ("User/Damaged.zpf");
+    ASSERT_TRUE (file.replaceWithData (text, (size_t) textLength));
+    processor.getPresetSystem()->loadPreset ("User", "Damaged");
+    EXPECT_TRUE (boxes.take().empty());
+    EXPECT_EQ (parameterTexts (processor), before);
+}
+
+TEST_F (PresetFuzz, PresetWithWindowsLatinTextStillLoads)
+{
+    QuorvaneAudioProcessor processor;
+    const auto file = presetsFolder().getChildFile ("User/Latin.zpf");
+    const char text[] = "<ZelkQuorvaneV1c><paramValues algorithm=\"Phasoid\" note=\"caf\xe9\"/></ZelkQuorvaneV1c>";
+    ASSERT_TRUE (file.replaceWithData (text, sizeof (text) - 1));
+
+    processor.getPresetSystem()->loadPreset ("User", "Latin");
+    EXPECT_EQ (parameterTexts (processor)["algorithm"], "Phasoid");
+    EXPECT_EQ (processor.getPresetSystem()->getPresetValue ("note"), juce::String (juce::CharPointer_UTF8 ("caf\xc3\xa9")));
 }

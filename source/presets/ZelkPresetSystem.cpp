@@ -3,9 +3,8 @@
 #include "ZelkMessageBoxes.h"
 #include "ZelkPresetXmlNames.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
-
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -23,6 +22,44 @@ const juce::String presetLoadFailText { "Could not load preset." };
 const juce::String hostStateFailText { "Host did not provide previous parameter settings in suitable format " };
 
 juce::String hostStateFailure (int number) { return hostStateFailText + "(" + juce::String (number) + ")"; }
+
+/** Parses XML from bytes that may be damaged.
+
+    JUCE's parser walks UTF-8 by its lead bytes and runs past the end of a buffer that holds
+    invalid sequences, so the bytes first become a proper string (invalid UTF-8 is read as
+    Windows-1252 text, as JUCE does for loaded text).
+*/
+std::unique_ptr<juce::XmlElement> parseBytes (const void* data, size_t size)
+{
+    if (data == nullptr || size == 0 || size > (size_t) std::numeric_limits<int>::max())
+        return {};
+
+    return juce::parseXML (juce::String::createStringFromData (data, (int) size));
+}
+
+std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file)
+{
+    juce::MemoryBlock data;
+
+    if (! file.loadFileAsData (data))
+        return {};
+
+    return parseBytes (data.getData(), data.getSize());
+}
+
+/** The document of a state block in JUCE's XML-in-binary layout, or null. */
+std::unique_ptr<juce::XmlElement> unwrapStateBlock (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != ZelkPresetSystem::stateMagic)
+        return {};
+
+    const auto textLength = (int) juce::ByteOrder::littleEndianInt (static_cast<const char*> (data) + 4);
+
+    if (textLength <= 0)
+        return {};
+
+    return parseBytes (static_cast<const char*> (data) + 8, (size_t) juce::jmin (sizeInBytes - 8, textLength));
+}
 
 void warn (const juce::String& title, const juce::String& text)
 {
@@ -110,7 +147,7 @@ void ZelkPresetSystem::extractFactoryPresets()
 
 void ZelkPresetSystem::readDefaultPreset (const juce::File& file, juce::StringPairArray& values)
 {
-    const auto root = juce::parseXML (file);
+    const auto root = parseFile (file);
 
     if (root == nullptr)
     {
@@ -200,7 +237,7 @@ void ZelkPresetSystem::loadPreset (const juce::String& group, const juce::String
         return;
     }
 
-    const auto root = juce::parseXML (file);
+    const auto root = parseFile (file);
 
     if (root == nullptr)
         return;
@@ -300,7 +337,7 @@ void ZelkPresetSystem::saveStateForHost (juce::MemoryBlock& destData)
 
 void ZelkPresetSystem::loadStateFromHost (const void* data, int sizeInBytes)
 {
-    const auto root = data != nullptr ? juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes) : nullptr;
+    const auto root = unwrapStateBlock (data, sizeInBytes);
 
     if (root == nullptr)
     {

@@ -246,7 +246,7 @@ TEST_P (HostStateRestore, ReportsDumpsAndChangesExactlyWhatTheCaseAllows)
 }
 
 INSTANTIATE_TEST_SUITE_P (AllCases, HostStateRestore, ::testing::ValuesIn (restoreCases()),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST_F (HostState, NullDataIsTreatedAsNoDocument)
 {

@@ -158,7 +158,9 @@ TEST (PresetMessageBoxes, QuestionIsAskedOnlyOnTheMessageThreadWithADisplay)
         EXPECT_EQ (boxes.modalQuestions, c.modalQuestions);
         EXPECT_EQ (log.getLines().size(), c.logged ? 1 : 0);
         if (c.logged)
+        {
             EXPECT_TRUE (log.getLines()[0].startsWith ("File Already Exists: That file already exists, are you sure?"));
+        }
     }
 }
 

@@ -18,9 +18,17 @@ if(NOT EXISTS ${QUORVANE_PRESET_ARCHIVE})
     execute_process(COMMAND touch -d @0 ${QUORVANE_PRESET_ARCHIVE})
 endif()
 
+# JUCE's binary-data step depends only on its input list, not on the files named in it, so packing
+# the archive also rewrites that list: the data is then regenerated whenever the archive changes.
+set(QUORVANE_BINARY_DATA_LIST ${CMAKE_CURRENT_BINARY_DIR}/juce_binarydata_QuorvaneBinaryData/JuceLibraryCode/input_file_list)
+set(QUORVANE_BINARY_DATA_LIST_TEMPLATE ${CMAKE_CURRENT_BINARY_DIR}/generated/binarydata_input_file_list)
+file(WRITE ${QUORVANE_BINARY_DATA_LIST_TEMPLATE} "${QUORVANE_PRESET_ARCHIVE}\n")
+
 add_custom_command(
-    OUTPUT ${QUORVANE_PRESET_ARCHIVE}
+    OUTPUT ${QUORVANE_PRESET_ARCHIVE} ${QUORVANE_BINARY_DATA_LIST}
     COMMAND QuorvanePresetArchiver ${QUORVANE_PRESET_ROOT} ${QUORVANE_PRESET_ORDER} ${QUORVANE_PRESET_ARCHIVE}
+    COMMAND ${CMAKE_COMMAND} -E copy ${QUORVANE_BINARY_DATA_LIST_TEMPLATE} ${QUORVANE_BINARY_DATA_LIST}
+    COMMAND ${CMAKE_COMMAND} -E touch ${QUORVANE_BINARY_DATA_LIST}
     DEPENDS QuorvanePresetArchiver ${QUORVANE_PRESET_ORDER} ${QUORVANE_PRESET_FILES}
     COMMENT "Packing the factory preset archive"
     VERBATIM)

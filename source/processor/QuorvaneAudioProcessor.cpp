@@ -1,6 +1,9 @@
 #include "QuorvaneAudioProcessor.h"
 
+#include "presets/QuorvaneLegacyLoader.h"
 #include "presets/ZelkPresetSystem.h"
+
+#include "QuorvaneBinaryData.h"
 
 #include <algorithm>
 #include <cmath>
@@ -72,6 +75,17 @@ QuorvaneAudioProcessor::QuorvaneAudioProcessor()
     feedbackLimiterRight = std::make_unique<RmsPeakLimiter> (100.0f, 1.0f, 100.0f);
     outputLimiter = std::make_unique<RmsPeakLimiter> (100.0f, 1.5f, 100.0f);
 
+    presetSystem = std::make_unique<ZelkPresetSystem> (dataDirectory.getChildFile ("Presets").getFullPathName(),
+                                                       stateTag,
+                                                       this,
+                                                       QuorvaneBinary::FactoryPresets_zip,
+                                                       QuorvaneBinary::FactoryPresets_zipSize,
+                                                       "Factory",
+                                                       "Ridororaduz",
+                                                       juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getFullPathName()
+                                                           + "/Zelk/Quorvane/Presets");
+    presetSystem->addLegacyMapper (new QuorvaneLegacyLoader (*this));
+
     feedbackRmsActivity = 0.0f;
     feedbackPeakActivity = 0.0f;
     outputRmsActivity = 0.0f;
@@ -123,8 +137,15 @@ void QuorvaneAudioProcessor::setCurrentProgram (int) {}
 const juce::String QuorvaneAudioProcessor::getProgramName (int) { return {}; }
 void QuorvaneAudioProcessor::changeProgramName (int, const juce::String&) {}
 
-void QuorvaneAudioProcessor::getStateInformation (juce::MemoryBlock&) {}
-void QuorvaneAudioProcessor::setStateInformation (const void*, int) {}
+void QuorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    presetSystem->saveStateForHost (destData);
+}
+
+void QuorvaneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    presetSystem->loadStateFromHost (data, sizeInBytes);
+}
 
 //==============================================================================
 void QuorvaneAudioProcessor::getParameterValues (juce::StringPairArray& values)

@@ -7,6 +7,9 @@ namespace
 {
 constexpr int deflateLevel = 9;
 
+// Zip dates start in 1980; an earlier time (such as the epoch) cannot be encoded.
+const juce::Time entryTime (2020, 0, 1, 0, 0, 0, 0, false);
+
 juce::StringArray readEntryNames (const juce::File& orderFile)
 {
     juce::StringArray lines;
@@ -27,7 +30,7 @@ bool addEntry (juce::ZipFile::Builder& builder, const juce::File& root, const ju
     if (name.endsWithChar ('/'))
     {
         // Folder entries are stored, with no data.
-        builder.addEntry (new juce::MemoryInputStream (nullptr, 0, false), 0, name, juce::Time());
+        builder.addEntry (new juce::MemoryInputStream (nullptr, 0, false), 0, name, entryTime);
         return true;
     }
 
@@ -40,7 +43,7 @@ bool addEntry (juce::ZipFile::Builder& builder, const juce::File& root, const ju
 
     juce::MemoryBlock content;
     file.loadFileAsData (content);
-    builder.addEntry (new juce::MemoryInputStream (content, true), deflateLevel, name, juce::Time());
+    builder.addEntry (new juce::MemoryInputStream (content, true), deflateLevel, name, entryTime);
     return true;
 }
 } // namespace

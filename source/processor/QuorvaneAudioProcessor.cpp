@@ -440,15 +440,45 @@ void QuorvaneAudioProcessor::spawnRightGrain() noexcept { spawnGrain (rightGrain
 
 namespace
 {
-void accumulateGrain (float* __restrict sums, const float* __restrict window,
-                      const float* __restrict samples, int count, bool invert) noexcept
+/** One grain's reads for a chunk: window and delay-line samples side by side. */
+struct GrainRead
 {
-    if (invert)
-        for (int n = 0; n < count; ++n)
-            sums[n] -= window[n] * samples[n];
-    else
-        for (int n = 0; n < count; ++n)
-            sums[n] += window[n] * samples[n];
+    const float* window;
+    const float* samples;
+    float sign; // -1 subtracts the grain; (-1 * v) is exactly -v, so the sums do not change
+    int offset; // first sample of the chunk the run adds to
+    int count;
+};
+
+void accumulateGrain (float* __restrict sums, const GrainRead& grain) noexcept
+{
+    sums += grain.offset;
+    for (int n = 0; n < grain.count; ++n)
+        sums[n] += grain.sign * (grain.window[n] * grain.samples[n]);
+}
+
+/** Four grains at once, added to each sample in their order, so each sum is unchanged. */
+void accumulateFourGrains (float* __restrict sums, const GrainRead* grains, int count) noexcept
+{
+    const float* __restrict w0 = grains[0].window;
+    const float* __restrict w1 = grains[1].window;
+    const float* __restrict w2 = grains[2].window;
+    const float* __restrict w3 = grains[3].window;
+    const float* __restrict x0 = grains[0].samples;
+    const float* __restrict x1 = grains[1].samples;
+    const float* __restrict x2 = grains[2].samples;
+    const float* __restrict x3 = grains[3].samples;
+    const float s0 = grains[0].sign, s1 = grains[1].sign, s2 = grains[2].sign, s3 = grains[3].sign;
+
+    for (int n = 0; n < count; ++n)
+    {
+        float sum = sums[n];
+        sum += s0 * (w0[n] * x0[n]);
+        sum += s1 * (w1[n] * x1[n]);
+        sum += s2 * (w2[n] * x2[n]);
+        sum += s3 * (w3[n] * x3[n]);
+        sums[n] = sum;
+    }
 }
 } // namespace
 
@@ -471,27 +501,51 @@ void QuorvaneAudioProcessor::sumGrainChunk (GrainPool& pool, const std::vector<f
     std::fill (sums, sums + length, 0.0f);
     const float* line = delayLine.data();
 
+    // A grain whose reads wrap around the delay line becomes two runs, one after the other.
+    // Runs that cover the whole chunk go four at a time.
+    std::array<GrainRead, numGrainSlots * 2> runs;
+    int numRuns = 0;
+
     for (auto slots = pool.activeSlots; slots != 0; slots &= slots - 1)
     {
         const auto slot = (size_t) __builtin_ctzll (slots);
         const int readPosition = pool.readPosition[slot];
         const int count = std::min (length, windowLength - readPosition);
         const float* window = grainWindows[(size_t) pool.windowIndex[slot]].data() + readPosition;
-        const bool invert = pool.invertPolarity[slot];
+        const float sign = pool.invertPolarity[slot] ? -1.0f : 1.0f;
 
         int readIndex = writePosition - pool.delaySamples[slot];
         if (readIndex < 0)
             readIndex += delayLength;
 
         const int beforeWrap = std::min (count, delayLength - readIndex);
-        accumulateGrain (sums, window, line + readIndex, beforeWrap, invert);
-        accumulateGrain (sums + beforeWrap, window + beforeWrap, line, count - beforeWrap, invert);
+        runs[(size_t) numRuns++] = { window, line + readIndex, sign, 0, beforeWrap };
+
+        if (beforeWrap < count)
+            runs[(size_t) numRuns++] = { window + beforeWrap, line, sign, beforeWrap, count - beforeWrap };
 
         pool.readPosition[slot] = readPosition + count;
         if (pool.readPosition[slot] == windowLength)
         {
             pool.windowIndex[slot] = -1;
             pool.activeSlots &= ~(std::uint64_t { 1 } << slot);
+        }
+    }
+
+    const auto coversChunk = [length] (const GrainRead& run) { return run.offset == 0 && run.count == length; };
+
+    for (int i = 0; i < numRuns;)
+    {
+        const auto* run = &runs[(size_t) i];
+        if (i + 4 <= numRuns && coversChunk (run[0]) && coversChunk (run[1]) && coversChunk (run[2]) && coversChunk (run[3]))
+        {
+            accumulateFourGrains (sums, run, length);
+            i += 4;
+        }
+        else
+        {
+            accumulateGrain (sums, *run);
+            ++i;
         }
     }
 }

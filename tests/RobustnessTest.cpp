@@ -133,6 +133,31 @@ TEST (Robustness, RestoringNotANumberTextsKeepsTheEngineRunning)
     }
 }
 
+TEST (Robustness, NonFiniteValuesFromTheHostNeverMakeGrainsReadOutsideTheirBuffers)
+{
+    // A host may send any normalised value; the float parameters keep a NaN or an infinity as
+    // it is. The output may then be garbage, but the engine must not read out of bounds
+    // (the sanitizer build checks every access).
+    for (const float bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                             -std::numeric_limits<float>::infinity() })
+    {
+        for (int algorithm = 0; algorithm < 5; ++algorithm)
+        {
+            QuorvaneAudioProcessor processor;
+            *processor.algorithmParam = algorithm;
+            for (juce::AudioProcessorParameter* parameter : { processor.preDelayParam, processor.sizeParam })
+                parameter->setValue (bad);
+            prepare (processor, 44100.0, 512);
+
+            render (processor, makeNoise (8192, 1.0f, algorithm), 512);
+
+            for (const auto* pool : { &processor.getLeftGrains(), &processor.getRightGrains() })
+                for (auto delay : pool->delaySamples)
+                    ASSERT_TRUE (delay >= 0 && delay < processor.getDelayLength()) << "algorithm " << algorithm;
+        }
+    }
+}
+
 TEST (Robustness, ExtremeSettingsStayFinite)
 {
     // All parameters at their minimum, then all at their maximum, in every algorithm.

@@ -425,7 +425,9 @@ void QuorvaneAudioProcessor::spawnGrain (GrainPool& pool, bool isRightChannel) n
     pool.activeSlots |= std::uint64_t { 1 } << slot;
 
     const double t = grainStartTime();
-    pool.delaySamples[index] = grainDelay (pool, isRightChannel, t);
+    // Valid parameters always give a delay inside the line; a non-finite value set by a host
+    // must still never make the grain read outside it.
+    pool.delaySamples[index] = juce::jlimit (0, delayLength - 1, grainDelay (pool, isRightChannel, t));
 
     // Grains starting in the second half of each 125 ms period are inverted.
     if (polarityParam->get())

@@ -118,8 +118,7 @@ TEST (Vst3BoundaryState, SecondInstanceRestoresAllParameterTextsOfTheFirst)
     const auto state = source->getState();
     ASSERT_GT (state.getSize(), 0u);
 
-    if (HostedQuorvane::extractProcessorState (state).isEmpty())
-        GTEST_SKIP() << "The processor's getStateInformation still writes nothing, so there is no state to restore yet.";
+    ASSERT_FALSE (HostedQuorvane::extractProcessorState (state).isEmpty()) << "the processor wrote no state";
 
     auto restored = loadPlugin();
     ASSERT_NE (restored, nullptr);

@@ -601,8 +601,9 @@ void QuorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
         sumGrainChunk (leftGrains, delayLineLeft, chunkSumsLeft.data(), length);
         sumGrainChunk (rightGrains, delayLineRight, chunkSumsRight.data(), length);
 
-        for (int n = 0; n < length; ++n)
-            processSample (left[i + n], right[i + n], chunkSumsLeft[(size_t) n], chunkSumsRight[(size_t) n]);
+        filterChunk (length);
+        limitChunk (left + i, right + i, length);
+        writeAndMixChunk (left + i, right + i, length);
 
         i += length;
     }
@@ -636,96 +637,126 @@ void QuorvaneAudioProcessor::scheduleGrains() noexcept
     --samplesToNextGrain;
 }
 
-void QuorvaneAudioProcessor::processSample (float& left, float& right, float sumL, float sumR) noexcept
-{
-    float inL = left;
-    float inR = right;
+// The rest of a sample's processing runs in three passes over the chunk. Nothing a pass
+// computes is read back by the grains within the chunk, and each object (allpass, filter,
+// limiter) still sees its samples in order, so every result is the same as sample by sample;
+// the passes only let the processor overlap the work of neighbouring samples.
 
-    // Modulated allpass.
-    const int algorithm = algorithmParam->getIndex();
-    if (algorithm == smoothRand || algorithm == marchingRand || algorithm == phasoid)
+void QuorvaneAudioProcessor::filterChunk (int length) noexcept
+{
+    for (int n = 0; n < length; ++n)
     {
-        if (! allpassActive)
+        float sumL = chunkSumsLeft[(size_t) n];
+        float sumR = chunkSumsRight[(size_t) n];
+
+        // Modulated allpass.
+        const int algorithm = algorithmParam->getIndex();
+        if (algorithm == smoothRand || algorithm == marchingRand || algorithm == phasoid)
         {
-            allpassActive = true;
-            allpassLeft.reset();
-            allpassRight.reset();
+            if (! allpassActive)
+            {
+                allpassActive = true;
+                allpassLeft.reset();
+                allpassRight.reset();
+            }
+
+            queryPlayHead();
+            const float m = allpassModulation();
+            allpassLeft.setModulation (m);
+            allpassRight.setModulation (m);
+            sumL = allpassLeft.process (sumL);
+            sumR = allpassRight.process (sumR);
+        }
+        else
+        {
+            allpassActive = false;
         }
 
-        queryPlayHead();
-        const float m = allpassModulation();
-        allpassLeft.setModulation (m);
-        allpassRight.setModulation (m);
-        sumL = allpassLeft.process (sumL);
-        sumR = allpassRight.process (sumR);
+        chunkFilteredLeft[(size_t) n] = eqFilterLeft.processSampleRaw (
+            highCutFilterLeft.processSampleRaw (lowCutFilterLeft.processSampleRaw (sumL)));
+        chunkFilteredRight[(size_t) n] = eqFilterRight.processSampleRaw (
+            highCutFilterRight.processSampleRaw (lowCutFilterRight.processSampleRaw (sumR)));
     }
-    else
+}
+
+void QuorvaneAudioProcessor::limitChunk (const float* left, const float* right, int length) noexcept
+{
+    for (int n = 0; n < length; ++n)
     {
-        allpassActive = false;
+        const auto index = (size_t) n;
+        const float filteredL = chunkFilteredLeft[index];
+        const float filteredR = chunkFilteredRight[index];
+
+        // Feedback limiters.
+        feedbackLimiterLeft->update (filteredL);
+        chunkWetLeft[index] = std::min (feedbackLimiterLeft->getPeakGain(), feedbackLimiterLeft->getRmsGain()) * filteredL;
+        feedbackLimiterRight->update (filteredR);
+        chunkWetRight[index] = std::min (feedbackLimiterRight->getPeakGain(), feedbackLimiterRight->getRmsGain()) * filteredR;
+
+        raiseActivity (feedbackRmsActivity, std::max (feedbackLimiterLeft->getRmsActivity(), feedbackLimiterRight->getRmsActivity()));
+        raiseActivity (feedbackPeakActivity, std::max (feedbackLimiterLeft->getPeakActivity(), feedbackLimiterRight->getPeakActivity()));
+
+        // The sidechain detector hears only the dry input.
+        outputLimiter->update (std::max (std::abs (left[n]), std::abs (right[n])));
+        chunkOutputGain[index] = std::min (outputLimiter->getRmsGain(), outputLimiter->getPeakGain());
+        raiseActivity (outputPeakActivity, outputLimiter->getPeakActivity());
+        raiseActivity (outputRmsActivity, outputLimiter->getRmsActivity());
     }
+}
 
-    // Feedback filters.
-    const float filteredL = eqFilterLeft.processSampleRaw (
-        highCutFilterLeft.processSampleRaw (lowCutFilterLeft.processSampleRaw (sumL)));
-    const float filteredR = eqFilterRight.processSampleRaw (
-        highCutFilterRight.processSampleRaw (lowCutFilterRight.processSampleRaw (sumR)));
-
-    // Feedback limiters.
-    feedbackLimiterLeft->update (filteredL);
-    float wetL = std::min (feedbackLimiterLeft->getPeakGain(), feedbackLimiterLeft->getRmsGain()) * filteredL;
-    feedbackLimiterRight->update (filteredR);
-    float wetR = std::min (feedbackLimiterRight->getPeakGain(), feedbackLimiterRight->getRmsGain()) * filteredR;
-
-    raiseActivity (feedbackRmsActivity, std::max (feedbackLimiterLeft->getRmsActivity(), feedbackLimiterRight->getRmsActivity()));
-    raiseActivity (feedbackPeakActivity, std::max (feedbackLimiterLeft->getPeakActivity(), feedbackLimiterRight->getPeakActivity()));
-
-    // Feedback write with crosstalk; the crossed term is subtracted.
-    const float density = densityParam->get();
-    float fb = amountParam->get() * 0.1f;
-    if (density > 1.0f)
-        fb = fb - (density - 1.0f) * 0.25f;
-
-    const float xTalk = xTalkParam->get();
-    if (xTalk != cachedXTalk)
+void QuorvaneAudioProcessor::writeAndMixChunk (float* left, float* right, int length) noexcept
+{
+    for (int n = 0; n < length; ++n)
     {
-        cachedXTalk = xTalk;
-        const float x = xTalk * 0.01f;
-        crossGain = std::sin (x * halfPi);
-        directGain = std::sin ((1.0f - x) * halfPi);
+        const auto index = (size_t) n;
+        float inL = left[n];
+        float inR = right[n];
+        float wetL = chunkWetLeft[index];
+        float wetR = chunkWetRight[index];
+
+        // Feedback write with crosstalk; the crossed term is subtracted.
+        const float density = densityParam->get();
+        float fb = amountParam->get() * 0.1f;
+        if (density > 1.0f)
+            fb = fb - (density - 1.0f) * 0.25f;
+
+        const float xTalk = xTalkParam->get();
+        if (xTalk != cachedXTalk)
+        {
+            cachedXTalk = xTalk;
+            const float x = xTalk * 0.01f;
+            crossGain = std::sin (x * halfPi);
+            directGain = std::sin ((1.0f - x) * halfPi);
+        }
+        const float a = crossGain;
+        const float b = directGain;
+
+        delayLineLeft[(size_t) writePosition] = fb * wetL * b + inL - fb * wetR * a;
+        delayLineRight[(size_t) writePosition] = fb * wetR * b + inR - fb * wetL * a;
+
+        // Wet/dry.
+        const float mix = mixParam->get();
+        if (mix < 50.0f)
+        {
+            wetL *= mix * 0.02f;
+            wetR *= mix * 0.02f;
+        }
+        else if (mix > 50.0f)
+        {
+            inL *= (100.0f - mix) * 0.02f;
+            inR *= (100.0f - mix) * 0.02f;
+        }
+
+        const float outputGain = chunkOutputGain[index];
+        wetL *= outputGain;
+        wetR *= outputGain;
+
+        left[n] = inL + wetL;
+        right[n] = inR + wetR;
+
+        if (++writePosition >= delayLength)
+            writePosition = 0;
     }
-    const float a = crossGain;
-    const float b = directGain;
-
-    delayLineLeft[(size_t) writePosition] = fb * wetL * b + inL - fb * wetR * a;
-    delayLineRight[(size_t) writePosition] = fb * wetR * b + inR - fb * wetL * a;
-
-    // The sidechain detector hears only the dry input.
-    outputLimiter->update (std::max (std::abs (inL), std::abs (inR)));
-
-    // Wet/dry.
-    const float mix = mixParam->get();
-    if (mix < 50.0f)
-    {
-        wetL *= mix * 0.02f;
-        wetR *= mix * 0.02f;
-    }
-    else if (mix > 50.0f)
-    {
-        inL *= (100.0f - mix) * 0.02f;
-        inR *= (100.0f - mix) * 0.02f;
-    }
-
-    const float outputGain = std::min (outputLimiter->getRmsGain(), outputLimiter->getPeakGain());
-    wetL *= outputGain;
-    wetR *= outputGain;
-    raiseActivity (outputPeakActivity, outputLimiter->getPeakActivity());
-    raiseActivity (outputRmsActivity, outputLimiter->getRmsActivity());
-
-    left = inL + wetL;
-    right = inR + wetR;
-
-    if (++writePosition >= delayLength)
-        writePosition = 0;
 }
 
 //==============================================================================

@@ -194,7 +194,9 @@ private:
     void scheduleGrains() noexcept;
     int shortestActiveDelay() const noexcept;
     void sumGrainChunk (GrainPool& pool, const std::vector<float>& delayLine, float* sums, int length) noexcept;
-    void processSample (float& left, float& right, float sumL, float sumR) noexcept;
+    void filterChunk (int length) noexcept;
+    void limitChunk (const float* left, const float* right, int length) noexcept;
+    void writeAndMixChunk (float* left, float* right, int length) noexcept;
     double grainStartTime() noexcept;
     int grainDelay (const GrainPool& pool, bool isRightChannel, double timeSeconds) noexcept;
     const TransportPosition& queryPlayHead() noexcept;
@@ -206,6 +208,8 @@ private:
     // Grain sums of the samples of one chunk (see processBlock).
     static constexpr int maxChunkLength = 256;
     std::array<float, maxChunkLength> chunkSumsLeft {}, chunkSumsRight {};
+    std::array<float, maxChunkLength> chunkFilteredLeft {}, chunkFilteredRight {};
+    std::array<float, maxChunkLength> chunkWetLeft {}, chunkWetRight {}, chunkOutputGain {};
 
     FirstOrderAllpass allpassLeft, allpassRight;
     bool allpassActive = false;

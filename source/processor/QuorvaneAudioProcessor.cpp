@@ -552,6 +552,12 @@ void QuorvaneAudioProcessor::sumGrainChunk (GrainPool& pool, const std::vector<f
     }
 }
 
+float QuorvaneAudioProcessor::largerOf (float current, float candidate) noexcept
+{
+    // Like a raise: a candidate that does not compare larger (NaN included) changes nothing.
+    return candidate > current ? candidate : current;
+}
+
 void QuorvaneAudioProcessor::raiseActivity (std::atomic<float>& activity, float value) noexcept
 {
     // A halving by the editor may interleave; losing one only changes a display.
@@ -644,12 +650,9 @@ void QuorvaneAudioProcessor::scheduleGrains() noexcept
 
 void QuorvaneAudioProcessor::filterChunk (int length) noexcept
 {
+    // Modulated allpass.
     for (int n = 0; n < length; ++n)
     {
-        float sumL = chunkSumsLeft[(size_t) n];
-        float sumR = chunkSumsRight[(size_t) n];
-
-        // Modulated allpass.
         const int algorithm = algorithmParam->getIndex();
         if (algorithm == smoothRand || algorithm == marchingRand || algorithm == phasoid)
         {
@@ -664,23 +667,29 @@ void QuorvaneAudioProcessor::filterChunk (int length) noexcept
             const float m = allpassModulation();
             allpassLeft.setModulation (m);
             allpassRight.setModulation (m);
-            sumL = allpassLeft.process (sumL);
-            sumR = allpassRight.process (sumR);
+            chunkSumsLeft[(size_t) n] = allpassLeft.process (chunkSumsLeft[(size_t) n]);
+            chunkSumsRight[(size_t) n] = allpassRight.process (chunkSumsRight[(size_t) n]);
         }
         else
         {
             allpassActive = false;
         }
-
-        chunkFilteredLeft[(size_t) n] = eqFilterLeft.processSampleRaw (
-            highCutFilterLeft.processSampleRaw (lowCutFilterLeft.processSampleRaw (sumL)));
-        chunkFilteredRight[(size_t) n] = eqFilterRight.processSampleRaw (
-            highCutFilterRight.processSampleRaw (lowCutFilterRight.processSampleRaw (sumR)));
     }
+
+    // Feedback filters: high-pass, low-pass, then peak filter.
+    std::copy_n (chunkSumsLeft.begin(), length, chunkFilteredLeft.begin());
+    std::copy_n (chunkSumsRight.begin(), length, chunkFilteredRight.begin());
+    FeedbackFilter::processSeriesRaw (lowCutFilterLeft, highCutFilterLeft, eqFilterLeft, chunkFilteredLeft.data(), length);
+    FeedbackFilter::processSeriesRaw (lowCutFilterRight, highCutFilterRight, eqFilterRight, chunkFilteredRight.data(), length);
 }
 
 void QuorvaneAudioProcessor::limitChunk (const float* left, const float* right, int length) noexcept
 {
+    // The activity values take the largest value of the chunk: the same as raising them sample
+    // by sample, with one store instead of one per sample.
+    constexpr float none = -std::numeric_limits<float>::infinity();
+    float feedbackRms = none, feedbackPeak = none, outputRms = none, outputPeak = none;
+
     for (int n = 0; n < length; ++n)
     {
         const auto index = (size_t) n;
@@ -693,15 +702,20 @@ void QuorvaneAudioProcessor::limitChunk (const float* left, const float* right, 
         feedbackLimiterRight->update (filteredR);
         chunkWetRight[index] = std::min (feedbackLimiterRight->getPeakGain(), feedbackLimiterRight->getRmsGain()) * filteredR;
 
-        raiseActivity (feedbackRmsActivity, std::max (feedbackLimiterLeft->getRmsActivity(), feedbackLimiterRight->getRmsActivity()));
-        raiseActivity (feedbackPeakActivity, std::max (feedbackLimiterLeft->getPeakActivity(), feedbackLimiterRight->getPeakActivity()));
+        feedbackRms = largerOf (feedbackRms, largerOf (feedbackLimiterLeft->getRmsActivity(), feedbackLimiterRight->getRmsActivity()));
+        feedbackPeak = largerOf (feedbackPeak, largerOf (feedbackLimiterLeft->getPeakActivity(), feedbackLimiterRight->getPeakActivity()));
 
         // The sidechain detector hears only the dry input.
         outputLimiter->update (std::max (std::abs (left[n]), std::abs (right[n])));
         chunkOutputGain[index] = std::min (outputLimiter->getRmsGain(), outputLimiter->getPeakGain());
-        raiseActivity (outputPeakActivity, outputLimiter->getPeakActivity());
-        raiseActivity (outputRmsActivity, outputLimiter->getRmsActivity());
+        outputPeak = largerOf (outputPeak, outputLimiter->getPeakActivity());
+        outputRms = largerOf (outputRms, outputLimiter->getRmsActivity());
     }
+
+    raiseActivity (feedbackRmsActivity, feedbackRms);
+    raiseActivity (feedbackPeakActivity, feedbackPeak);
+    raiseActivity (outputPeakActivity, outputPeak);
+    raiseActivity (outputRmsActivity, outputRms);
 }
 
 void QuorvaneAudioProcessor::writeAndMixChunk (float* left, float* right, int length) noexcept

@@ -202,6 +202,7 @@ private:
     const TransportPosition& queryPlayHead() noexcept;
     float allpassModulation() noexcept;
     static void raiseActivity (std::atomic<float>& activity, float value) noexcept;
+    static float largerOf (float current, float candidate) noexcept;
 
     double engineSampleRate = 44100.0;
 

@@ -277,6 +277,7 @@ void QuorvaneAudioProcessor::resetGrains() noexcept
 {
     leftGrains.reset();
     rightGrains.reset();
+    grainSetChanged = true;
     samplesToNextGrain = 0;
 }
 
@@ -435,6 +436,7 @@ void QuorvaneAudioProcessor::spawnGrain (GrainPool& pool, bool isRightChannel) n
 
     pool.previousSlot = slot;
     pool.nextSlot = slot == numGrainSlots - 1 ? 0 : slot + 1;
+    grainSetChanged = true;
 }
 
 void QuorvaneAudioProcessor::spawnLeftGrain() noexcept { spawnGrain (leftGrains, false); }
@@ -484,15 +486,20 @@ void accumulateFourGrains (float* __restrict sums, const GrainRead* grains, int 
 }
 } // namespace
 
-int QuorvaneAudioProcessor::shortestActiveDelay() const noexcept
+int QuorvaneAudioProcessor::shortestActiveDelay() noexcept
 {
-    int shortest = delayLength;
+    // Delays change only when grains start or end; between those the last answer stands.
+    if (grainSetChanged)
+    {
+        grainSetChanged = false;
+        shortestDelay = delayLength;
 
-    for (const auto* pool : { &leftGrains, &rightGrains })
-        for (auto slots = pool->activeSlots; slots != 0; slots &= slots - 1)
-            shortest = std::min (shortest, pool->delaySamples[(size_t) __builtin_ctzll (slots)]);
+        for (const auto* pool : { &leftGrains, &rightGrains })
+            for (auto slots = pool->activeSlots; slots != 0; slots &= slots - 1)
+                shortestDelay = std::min (shortestDelay, pool->delaySamples[(size_t) __builtin_ctzll (slots)]);
+    }
 
-    return shortest;
+    return shortestDelay;
 }
 
 void QuorvaneAudioProcessor::sumGrainChunk (GrainPool& pool, const std::vector<float>& delayLine,
@@ -531,6 +538,7 @@ void QuorvaneAudioProcessor::sumGrainChunk (GrainPool& pool, const std::vector<f
         {
             pool.windowIndex[slot] = -1;
             pool.activeSlots &= ~(std::uint64_t { 1 } << slot);
+            grainSetChanged = true;
         }
     }
 

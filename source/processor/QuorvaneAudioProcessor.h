@@ -192,7 +192,7 @@ private:
     void invalidateFilterCaches() noexcept;
     void computeGrainWindows();
     void scheduleGrains() noexcept;
-    int shortestActiveDelay() const noexcept;
+    int shortestActiveDelay() noexcept;
     void sumGrainChunk (GrainPool& pool, const std::vector<float>& delayLine, float* sums, int length) noexcept;
     void filterChunk (int length) noexcept;
     void limitChunk (const float* left, const float* right, int length) noexcept;
@@ -211,6 +211,8 @@ private:
     std::array<float, maxChunkLength> chunkSumsLeft {}, chunkSumsRight {};
     std::array<float, maxChunkLength> chunkFilteredLeft {}, chunkFilteredRight {};
     std::array<float, maxChunkLength> chunkWetLeft {}, chunkWetRight {}, chunkOutputGain {};
+    int shortestDelay = 0;
+    bool grainSetChanged = true;
 
     FirstOrderAllpass allpassLeft, allpassRight;
     bool allpassActive = false;

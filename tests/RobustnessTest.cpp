@@ -136,8 +136,8 @@ TEST (Robustness, RestoringNotANumberTextsKeepsTheEngineRunning)
 TEST (Robustness, NonFiniteValuesFromTheHostNeverMakeGrainsReadOutsideTheirBuffers)
 {
     // A host may send any normalised value; the float parameters keep a NaN or an infinity as
-    // it is. The output may then be garbage, but the engine must not read out of bounds
-    // (the sanitizer build checks every access).
+    // it is. The output may then be garbage, but the engine must not read out of bounds or
+    // overflow (the sanitizer build checks every access and every integer operation).
     for (const float bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
                              -std::numeric_limits<float>::infinity() })
     {
@@ -145,7 +145,7 @@ TEST (Robustness, NonFiniteValuesFromTheHostNeverMakeGrainsReadOutsideTheirBuffe
         {
             QuorvaneAudioProcessor processor;
             *processor.algorithmParam = algorithm;
-            for (juce::AudioProcessorParameter* parameter : { processor.preDelayParam, processor.sizeParam })
+            for (juce::AudioProcessorParameter* parameter : { processor.preDelayParam, processor.sizeParam, processor.densityParam })
                 parameter->setValue (bad);
             prepare (processor, 44100.0, 512);
 

@@ -212,12 +212,25 @@ void QuorvaneAudioProcessor::decayOutputPeakActivity() { outputPeakActivity = ou
 //==============================================================================
 int QuorvaneAudioProcessor::msToSamples (float ms, double sampleRate) noexcept
 {
-    return (int) ((double) (ms * 0.001f) * (sampleRate - 1.0));
+    const double samples = (double) (ms * 0.001f) * (sampleRate - 1.0);
+
+    // Parameters keep this far inside int; a non-finite value from a host must not overflow.
+    constexpr double limit = 1.0e9;
+    if (! (samples > -limit && samples < limit))
+        return 0;
+
+    return (int) samples;
 }
 
 int QuorvaneAudioProcessor::grainSpacing (double sampleRate, int morphRate, float density) noexcept
 {
-    return (int) (sampleRate / ((double) grainRateTable[(size_t) (morphRate - 1)] * (double) density));
+    const double spacing = sampleRate / ((double) grainRateTable[(size_t) (morphRate - 1)] * (double) density);
+
+    // Parameters give at least 125 samples; a non-finite density from a host must not overflow.
+    if (! (spacing >= 1.0 && spacing < 1.0e9))
+        return 1;
+
+    return (int) spacing;
 }
 
 double QuorvaneAudioProcessor::maxFilterFrequency (double sampleRate) noexcept

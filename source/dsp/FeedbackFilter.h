@@ -2,27 +2,17 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-/** A juce::IIRFilter whose per-sample step can be inlined into the engine's sample loop.
+/** A juce::IIRFilter whose per-sample steps can run inside the engine's own loops.
 
-    processSampleRaw() is the same arithmetic as IIRFilter::processSingleSampleRaw (transposed
-    direct form II with JUCE's snap to zero), so results are bit-identical; it takes no lock
-    and ignores the active flag. Coefficients are still set through IIRFilter::setCoefficients.
+    processSeriesRaw() applies the arithmetic of IIRFilter::processSingleSampleRaw (transposed
+    direct form II with JUCE's snap to zero), so results are bit-identical; it takes no lock and
+    ignores the active flag. Coefficients are still set through IIRFilter::setCoefficients.
 */
 class FeedbackFilter final : public juce::IIRFilter
 {
 public:
-    float processSampleRaw (float in) noexcept
-    {
-        const float* c = coefficients.coefficients;
-        auto out = c[0] * in + v1;
-        JUCE_SNAP_TO_ZERO (out);
-        v1 = c[1] * in - c[3] * out + v2;
-        v2 = c[2] * in - c[4] * out;
-        return out;
-    }
-
     /** Runs samples through three filters in series, in place, with their coefficients and
-        states held in locals; per sample the arithmetic is that of processSampleRaw.
+        states held in locals.
     */
     static void processSeriesRaw (FeedbackFilter& first, FeedbackFilter& second, FeedbackFilter& third,
                                   float* samples, int numSamples) noexcept

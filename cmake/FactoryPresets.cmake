@@ -22,19 +22,27 @@ endif()
 # the archive also rewrites that list: the data is then regenerated whenever the archive changes.
 set(QUORVANE_BINARY_DATA_LIST ${CMAKE_CURRENT_BINARY_DIR}/juce_binarydata_QuorvaneBinaryData/JuceLibraryCode/input_file_list)
 set(QUORVANE_BINARY_DATA_LIST_TEMPLATE ${CMAKE_CURRENT_BINARY_DIR}/generated/binarydata_input_file_list)
-file(WRITE ${QUORVANE_BINARY_DATA_LIST_TEMPLATE} "${QUORVANE_PRESET_ARCHIVE}\n")
+# Typefaces and artwork embedded beside the archive; their licences stay under resources/.
+set(QUORVANE_EMBEDDED_RESOURCES
+    ${CMAKE_CURRENT_SOURCE_DIR}/resources/fonts/Exo2-Light.ttf
+    ${CMAKE_CURRENT_SOURCE_DIR}/resources/fonts/Exo2-SemiBold.ttf
+    ${CMAKE_CURRENT_SOURCE_DIR}/resources/fonts/UncialAntiqua-Regular.ttf
+    ${CMAKE_CURRENT_SOURCE_DIR}/resources/artwork/ZelkLogo.svg
+    ${CMAKE_CURRENT_SOURCE_DIR}/resources/artwork/MailingListLogo.svg)
+string(REPLACE ";" "\n" QUORVANE_EMBEDDED_RESOURCE_LINES "${QUORVANE_EMBEDDED_RESOURCES}")
+file(WRITE ${QUORVANE_BINARY_DATA_LIST_TEMPLATE} "${QUORVANE_PRESET_ARCHIVE}\n${QUORVANE_EMBEDDED_RESOURCE_LINES}\n")
 
 add_custom_command(
     OUTPUT ${QUORVANE_PRESET_ARCHIVE} ${QUORVANE_BINARY_DATA_LIST}
     COMMAND QuorvanePresetArchiver ${QUORVANE_PRESET_ROOT} ${QUORVANE_PRESET_ORDER} ${QUORVANE_PRESET_ARCHIVE}
     COMMAND ${CMAKE_COMMAND} -E copy ${QUORVANE_BINARY_DATA_LIST_TEMPLATE} ${QUORVANE_BINARY_DATA_LIST}
     COMMAND ${CMAKE_COMMAND} -E touch ${QUORVANE_BINARY_DATA_LIST}
-    DEPENDS QuorvanePresetArchiver ${QUORVANE_PRESET_ORDER} ${QUORVANE_PRESET_FILES}
+    DEPENDS QuorvanePresetArchiver ${QUORVANE_PRESET_ORDER} ${QUORVANE_PRESET_FILES} ${QUORVANE_EMBEDDED_RESOURCES}
     COMMENT "Packing the factory preset archive"
     VERBATIM)
 
 juce_add_binary_data(QuorvaneBinaryData
     HEADER_NAME QuorvaneBinaryData.h
     NAMESPACE QuorvaneBinary
-    SOURCES ${QUORVANE_PRESET_ARCHIVE})
+    SOURCES ${QUORVANE_PRESET_ARCHIVE} ${QUORVANE_EMBEDDED_RESOURCES})
 set_target_properties(QuorvaneBinaryData PROPERTIES POSITION_INDEPENDENT_CODE ON)

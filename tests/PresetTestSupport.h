@@ -40,6 +40,20 @@ public:
         return answerOk;
     }
 
+    void showWarningAsync (const juce::String& title, const juce::String& text) override
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        boxes.push_back ({ false, title, text, {}, {}, std::this_thread::get_id() });
+    }
+
+    bool runTextDialog (const TextDialog& dialog, juce::String& enteredText) override
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        boxes.push_back ({ true, dialog.title, dialog.message, dialog.okText, dialog.cancelText, std::this_thread::get_id() });
+        enteredText = dialogText;
+        return answerOk;
+    }
+
     std::vector<RecordedBox> take()
     {
         const std::lock_guard<std::mutex> lock (mutex);
@@ -47,6 +61,7 @@ public:
     }
 
     bool answerOk = false;
+    juce::String dialogText;
 
 private:
     std::mutex mutex;

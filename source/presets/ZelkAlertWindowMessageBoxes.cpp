@@ -30,6 +30,23 @@ bool ZelkAlertWindowMessageBoxes::askOkCancel (const juce::String& title, const 
     return false;
 }
 
+void ZelkAlertWindowMessageBoxes::showWarningAsync (const juce::String& title, const juce::String& text)
+{
+    if (isOnMessageThread())
+        showOrLogOnMessageThread (title, text);
+    else if (! postToMessageThread ([this, title, text] { showOrLogOnMessageThread (title, text); }))
+        juce::Logger::writeToLog (title + ": " + text);
+}
+
+bool ZelkAlertWindowMessageBoxes::runTextDialog (const TextDialog& dialog, juce::String& enteredText)
+{
+    if (isOnMessageThread() && isDisplayPresent())
+        return showModalTextDialog (dialog, enteredText);
+
+    juce::Logger::writeToLog (dialog.title + ": no one to ask; answered \"" + dialog.cancelText + "\"");
+    return false;
+}
+
 void ZelkAlertWindowMessageBoxes::showOrLogOnMessageThread (const juce::String& title, const juce::String& text)
 {
     if (isDisplayPresent())
@@ -78,6 +95,26 @@ bool ZelkAlertWindowMessageBoxes::showModalQuestion (const juce::String& title, 
                                                okText, cancelText, dialogParent, nullptr);
    #else
     juce::ignoreUnused (title, text, okText, cancelText, dialogParent);
+    return false;
+   #endif
+}
+
+bool ZelkAlertWindowMessageBoxes::showModalTextDialog (const TextDialog& dialog, juce::String& enteredText)
+{
+   #if JUCE_MODAL_LOOPS_PERMITTED
+    juce::AlertWindow window (dialog.title, dialog.message, juce::MessageBoxIconType::QuestionIcon,
+                              dialog.associatedComponent);
+    window.addTextEditor (dialog.fieldName, dialog.initialText, dialog.fieldLabel, false);
+    window.addButton (dialog.okText, 1, juce::KeyPress (juce::KeyPress::returnKey));
+    window.addButton (dialog.cancelText, 0, juce::KeyPress (juce::KeyPress::escapeKey));
+
+    if (window.runModalLoop() == 0)
+        return false;
+
+    enteredText = window.getTextEditorContents (dialog.fieldName);
+    return true;
+   #else
+    juce::ignoreUnused (dialog, enteredText);
     return false;
    #endif
 }

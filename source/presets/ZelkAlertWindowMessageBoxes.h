@@ -21,6 +21,8 @@ public:
     bool askOkCancel (const juce::String& title, const juce::String& text,
                       const juce::String& okText, const juce::String& cancelText,
                       juce::Component* dialogParent) override;
+    void showWarningAsync (const juce::String& title, const juce::String& text) override;
+    bool runTextDialog (const TextDialog& dialog, juce::String& enteredText) override;
 
 protected:
     /** True on JUCE's message thread. */
@@ -35,6 +37,9 @@ protected:
     virtual bool showModalQuestion (const juce::String& title, const juce::String& text,
                                     const juce::String& okText, const juce::String& cancelText,
                                     juce::Component* dialogParent);
+
+    /** Blocks in a modal loop; message thread with display only. */
+    virtual bool showModalTextDialog (const TextDialog& dialog, juce::String& enteredText);
 
     /** Posts a call to the message thread; false when there is no message queue. */
     virtual bool postToMessageThread (std::function<void()> call);

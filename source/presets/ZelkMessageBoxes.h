@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-/** The one way the preset system talks to the user: warnings and an OK/Cancel question.
+/** The one way the plug-in talks to the user: warnings, an OK/Cancel question and a text dialog.
 
     The preset system may call these on any thread (hosts restore state wherever they like), so
     implementations must never block a thread that cannot run a modal loop.
@@ -23,6 +23,22 @@ public:
     virtual bool askOkCancel (const juce::String& title, const juce::String& text,
                               const juce::String& okText, const juce::String& cancelText,
                               juce::Component* dialogParent) = 0;
+
+    /** A warning with one "OK" button that never waits for the user. Message thread. */
+    virtual void showWarningAsync (const juce::String& title, const juce::String& text) = 0;
+
+    /** A modal dialog with one text field and two buttons (Return picks the first, Escape the second). */
+    struct TextDialog
+    {
+        juce::String title, message;
+        juce::String fieldName, fieldLabel, initialText;
+        juce::String okText, cancelText;
+        juce::Component* associatedComponent = nullptr;
+    };
+
+    /** Runs the dialog; true with the field's text in enteredText when okText was chosen.
+        Message thread only; false (and nothing entered) where no modal loop can run. */
+    virtual bool runTextDialog (const TextDialog& dialog, juce::String& enteredText) = 0;
 
     /** The installed instance, or the product's implementation when none is installed. */
     static ZelkMessageBoxes& getInstance();

@@ -1,5 +1,6 @@
 #include "QuorvaneAudioProcessor.h"
 
+#include "editor/QuorvaneAudioProcessorEditor.h"
 #include "presets/QuorvaneLegacyLoader.h"
 #include "presets/ZelkPresetSystem.h"
 
@@ -127,8 +128,7 @@ bool QuorvaneAudioProcessor::hasEditor() const { return true; }
 
 juce::AudioProcessorEditor* QuorvaneAudioProcessor::createEditor()
 {
-    // Generic controls until the product's own editor is built.
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new QuorvaneAudioProcessorEditor (*this, &pluginSettings);
 }
 
 int QuorvaneAudioProcessor::getNumPrograms() { return 1; }

@@ -2,6 +2,8 @@
 
 #include "lookandfeel/ZelkComponentKeys.h"
 
+#include <cmath>
+
 ZelkParameterButtonGroup::ZelkParameterButtonGroup (juce::AudioParameterChoice& parameterToUse, const juce::String& title)
     : juce::GroupComponent (parameterToUse.getName (256), title),
       parameter (parameterToUse)
@@ -54,10 +56,26 @@ int ZelkParameterButtonGroup::radioGroupIdFor (const juce::String& parameterID)
 
 juce::Colour ZelkParameterButtonGroup::tickColourFor (int index, int numChoices)
 {
-    // JUCE's HSB round trip leaves the brightness just below 1, so the third of five is
-    // 0xff7fff00 rather than 0xff80ff00; the colours are made exactly this way on purpose.
+    // Pure red (saturation 1, brightness 1) given the hue, rebuilt the way Colour::withHue did it
+    // when these colours were chosen: that HSB-to-RGB step nudged the sector position up by
+    // 0.00001 before rounding, so the third of five is 0xff7fff00. JUCE 7 dropped the nudge and
+    // would give 0xff80ff00 there, hence the conversion is written out here.
     const auto hue = 0.5f * (float) index / (float) (numChoices - 1);
-    return juce::Colour (0xffff0000).withHue (hue);
+    const auto v = 255.0f;
+    const auto intV = (juce::uint8) juce::roundToInt (v);
+
+    const auto h = (hue - std::floor (hue)) * 6.0f + 0.00001f;
+    const auto f = h - std::floor (h);
+    const auto x = (juce::uint8) 0;
+    const auto rising = (juce::uint8) juce::roundToInt (v * (1.0f - (1.0f - f)));
+    const auto falling = (juce::uint8) juce::roundToInt (v * (1.0f - f));
+
+    if (h < 1.0f) return juce::Colour (intV, rising, x);
+    if (h < 2.0f) return juce::Colour (falling, intV, x);
+    if (h < 3.0f) return juce::Colour (x, intV, rising);
+    if (h < 4.0f) return juce::Colour (x, falling, intV);
+    if (h < 5.0f) return juce::Colour (rising, x, intV);
+    return juce::Colour (intV, x, falling);
 }
 
 //==============================================================================

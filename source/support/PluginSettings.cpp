@@ -24,3 +24,13 @@ void PluginSettings::setMailSignUpDismissed (const juce::String& value)
 {
     propertiesFile.setValue (mailSignUpDismissedKey, value);
 }
+
+juce::String PluginSettings::getSubscriptionEndpoint() const
+{
+    return propertiesFile.getValue (subscriptionEndpointKey, "https://zelkdsp.example");
+}
+
+juce::String PluginSettings::getSubscriptionSignature() const
+{
+    return propertiesFile.getValue (subscriptionSignatureKey, "qvmelrok");
+}

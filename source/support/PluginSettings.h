@@ -16,8 +16,20 @@ public:
 
     void setMailSignUpDismissed (const juce::String& value);
 
+    /** Scheme and host of the mailing-list subscription endpoint, without a trailing slash:
+        the key "subscriptionEndpoint", "https://zelkdsp.example" when it is not set.
+    */
+    juce::String getSubscriptionEndpoint() const;
+
+    /** The token the subscription form carries as its "signature" field: the key
+        "subscriptionSignature", the built-in token when it is not set.
+    */
+    juce::String getSubscriptionSignature() const;
+
     const juce::File dataDirectory;
     const juce::String mailSignUpDismissedKey { "mailSignUpDismissed" };
+    const juce::String subscriptionEndpointKey { "subscriptionEndpoint" };
+    const juce::String subscriptionSignatureKey { "subscriptionSignature" };
 
 private:
     static juce::PropertiesFile::Options makeSettingsOptions();

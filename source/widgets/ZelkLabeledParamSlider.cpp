@@ -1,0 +1,112 @@
+#include "ZelkLabeledParamSlider.h"
+
+#include "lookandfeel/StylePalette.h"
+
+#include <cmath>
+
+ZelkLabeledParamSlider::ZelkLabeledParamSlider (juce::AudioProcessorParameterWithID* parameterToUse,
+                                                ZelkPresetUIAccess* presetAccessToUse,
+                                                bool withLabel)
+    : juce::Slider (parameterToUse->getName (1024)),
+      presetAccess (presetAccessToUse),
+      parameter (parameterToUse)
+{
+    jassert (presetAccess != nullptr);
+
+    if (withLabel)
+    {
+        label = std::make_unique<juce::Label> ("", parameter->getName (1024));
+        label->setJustificationType (juce::Justification::centredBottom);
+        label->attachToComponent (this, false);
+        label->setColour (juce::Label::textColourId, StylePalette::textLight);
+    }
+
+    setRange (0.0, 1.0, 0.0);
+    startTimer (33);
+    updateFromParameter();
+    setDoubleClickReturnValue (false, (double) parameter->getDefaultValue(), juce::ModifierKeys::altModifier);
+    setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+    setTextBoxStyle (juce::Slider::TextBoxBelow, false, 50, 16);
+}
+
+ZelkLabeledParamSlider::~ZelkLabeledParamSlider()
+{
+    label.reset();
+    stopTimer();
+}
+
+//==============================================================================
+void ZelkLabeledParamSlider::setBounds (juce::Rectangle<int> newBounds)
+{
+    juce::Component::setBounds (newBounds.getX(), newBounds.getY(), newBounds.getWidth(), newBounds.getHeight());
+}
+
+void ZelkLabeledParamSlider::updateFromParameter()
+{
+    const auto value = parameter->getValue();
+
+    if (value == (float) getValue() || std::isnan (value))
+        return;
+
+    // The user's drag wins; the knob catches up on the first tick after the release.
+    if (isMouseButtonDown())
+        return;
+
+    setValue ((double) value, juce::sendNotificationAsync);
+}
+
+//==============================================================================
+void ZelkLabeledParamSlider::timerCallback()
+{
+    updateFromParameter();
+}
+
+void ZelkLabeledParamSlider::valueChanged()
+{
+    const auto value = (float) getValue();
+
+    // Only a change the user makes with a button held on the knob goes to the host; everything
+    // else (refreshes above all) only sets the value, so automation is never echoed back.
+    if (isMouseButtonDown())
+    {
+        parameter->setValue (value);
+        parameter->sendValueChangedMessageToListeners (value);
+    }
+    else
+    {
+        parameter->setValue (value);
+    }
+}
+
+void ZelkLabeledParamSlider::startedDragging()
+{
+    parameter->beginChangeGesture();
+}
+
+void ZelkLabeledParamSlider::stoppedDragging()
+{
+    parameter->endChangeGesture();
+}
+
+juce::String ZelkLabeledParamSlider::getTextFromValue (double value)
+{
+    return parameter->getText ((float) value, 1024);
+}
+
+double ZelkLabeledParamSlider::getValueFromText (const juce::String& text)
+{
+    return (double) parameter->getValueForText (text);
+}
+
+void ZelkLabeledParamSlider::mouseDoubleClick (const juce::MouseEvent& event)
+{
+    if (! isEnabled())
+        return;
+
+    const auto text = presetAccess->getPresetValue (parameter->paramID);
+    const auto value = text.isNotEmpty() ? parameter->getValueForText (text) : parameter->getDefaultValue();
+
+    // Stays armed: later Alt-clicks set this value even after another preset is loaded.
+    setDoubleClickReturnValue (true, (double) value, juce::ModifierKeys::altModifier);
+    juce::Slider::mouseDoubleClick (event);
+}

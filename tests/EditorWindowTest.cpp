@@ -24,7 +24,7 @@ float scaleOf (const MainUI& ui)
 
 juce::MouseEvent doubleClickOn (juce::Component& target)
 {
-    auto& source = juce::Desktop::getInstance().getMainMouseSource();
+    auto source = juce::Desktop::getInstance().getMainMouseSource();
     const auto centre = target.getLocalBounds().getCentre().toFloat();
     return juce::MouseEvent (source, centre, juce::ModifierKeys(), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
                              &target, &target, juce::Time::getCurrentTime(), centre,
@@ -140,6 +140,7 @@ TEST_F (EditorWindowTest, DoubleClickOnAKnobResetsOnlyTheKnob)
     auto& ui = editor->getMainUI();
 
     processor.amountParam->setValueNotifyingHost (0.0f);
+    ui.gainKnob->updateFromParameter(); // what its next tick does
     auto event = doubleClickOn (*ui.gainKnob);
     ui.gainKnob->mouseDoubleClick (event);
     ui.mouseDoubleClick (event);

@@ -21,7 +21,7 @@ protected:
 
 juce::MouseEvent enterEventFor (juce::Component& target)
 {
-    auto& source = juce::Desktop::getInstance().getMainMouseSource();
+    auto source = juce::Desktop::getInstance().getMainMouseSource();
     return juce::MouseEvent (source, {}, juce::ModifierKeys(), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
                              &target, &target, juce::Time::getCurrentTime(), {},
                              juce::Time::getCurrentTime(), 0, false);

@@ -320,7 +320,8 @@ void MainUI::maybeShowMailingListInvite()
         return;
 
     invite = std::make_unique<MailingListInvite> ([this] { onInviteHide(); },
-                                                  [this] (bool doNotShowAgain) { onInviteDone (doNotShowAgain); });
+                                                  [this] (bool doNotShowAgain) { onInviteDone (doNotShowAgain); },
+                                                  *settings);
     addAndMakeVisible (invite.get());
     resized();
 }

@@ -10,9 +10,9 @@ constexpr float inverseDesignWidth = 0.0019230769f;
 const double designAspectRatio = (double) (520.0f / 600.0f);
 } // namespace
 
-QuorvaneAudioProcessorEditor::QuorvaneAudioProcessorEditor (QuorvaneAudioProcessor& processor, PluginSettings* settingsToUse)
-    : juce::AudioProcessorEditor (processor),
-      processorRef (processor),
+QuorvaneAudioProcessorEditor::QuorvaneAudioProcessorEditor (QuorvaneAudioProcessor& processorToEdit, PluginSettings* settingsToUse)
+    : juce::AudioProcessorEditor (processorToEdit),
+      processorRef (processorToEdit),
       settings (settingsToUse)
 {
     // Message boxes, menus and dialogs opened while the window exists are drawn in the same style.

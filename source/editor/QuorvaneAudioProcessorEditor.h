@@ -18,7 +18,7 @@ class PluginSettings;
 class QuorvaneAudioProcessorEditor final : public juce::AudioProcessorEditor
 {
 public:
-    QuorvaneAudioProcessorEditor (QuorvaneAudioProcessor& processor, PluginSettings* settings);
+    QuorvaneAudioProcessorEditor (QuorvaneAudioProcessor& processorToEdit, PluginSettings* settings);
     ~QuorvaneAudioProcessorEditor() override;
 
     void resized() override;

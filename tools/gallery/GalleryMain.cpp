@@ -11,6 +11,7 @@ namespace
 /** Every source of pages, in the order they are written. A new group of pages adds one line. */
 const std::function<std::vector<GalleryPage>()> pageSources[] = {
     lookAndFeelPages,
+    editorPages,
 };
 
 bool writePage (const GalleryPage& page, ZelkLookAndFeel& lookAndFeel, int scale, const juce::File& folder)

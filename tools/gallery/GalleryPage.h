@@ -20,6 +20,9 @@ struct GalleryPage
 /** The look and feel's own painters: knobs, toggle buttons, button faces and icons, groups, header. */
 std::vector<GalleryPage> lookAndFeelPages();
 
+/** The whole plug-in window: at rest, with glowing limiter knobs, with the invitation. */
+std::vector<GalleryPage> editorPages();
+
 //==============================================================================
 /** Helpers shared by the pages. */
 namespace gallery

@@ -1,7 +1,10 @@
 // Renders stereo noise through the processor for each algorithm and prints the real-time
 // factor: seconds of audio per second of CPU time on the rendering thread.
+// Then measures the editor: full repaints at 1x and 2x and the CPU of an open, idle editor.
 // Usage: QuorvaneBenchmark [seconds of audio, default 60] [algorithm name, default all]
+//        QuorvaneBenchmark --editor [seconds idle, default 10]
 
+#include "EditorBenchmark.h"
 #include "processor/QuorvaneAudioProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -75,6 +78,13 @@ double render (int algorithm, const Scenario& scenario, double seconds, float& p
 int main (int argc, char* argv[])
 {
     juce::ScopedJuceInitialiser_GUI juce;
+
+    if (argc > 1 && juce::String (argv[1]) == "--editor")
+    {
+        runEditorBenchmark (argc > 2 ? juce::String (argv[2]).getDoubleValue() : 10.0);
+        return 0;
+    }
+
     const double seconds = argc > 1 ? juce::String (argv[1]).getDoubleValue() : 60.0;
     const juce::String onlyAlgorithm = argc > 2 ? juce::String (argv[2]) : juce::String();
 
@@ -100,5 +110,9 @@ int main (int argc, char* argv[])
                       << "x real time   (output peak " << std::setprecision (3) << peak << ")\n";
         }
     }
+
+    if (onlyAlgorithm.isEmpty())
+        runEditorBenchmark (10.0);
+
     return 0;
 }

@@ -1,0 +1,119 @@
+#include "EditorBenchmark.h"
+
+#include "editor/QuorvaneAudioProcessorEditor.h"
+#include "processor/QuorvaneAudioProcessor.h"
+
+#include <ctime>
+#include <iomanip>
+#include <iostream>
+
+namespace juce
+{
+// JUCE's own blocking step of the Linux message loop: it sleeps until an event or timer is due, as
+// a host's loop does. (runDispatchLoopUntil polls every millisecond, which would swamp the figure.)
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace
+{
+double cpuSeconds (clockid_t clock)
+{
+    timespec now {};
+    clock_gettime (clock, &now);
+    return (double) now.tv_sec + (double) now.tv_nsec * 1.0e-9;
+}
+
+/** Milliseconds of this thread's CPU per full paint of the window at the given size. */
+double fullPaintMilliseconds (QuorvaneAudioProcessorEditor& editor, int width, int height)
+{
+    editor.setSize (width, height);
+    juce::Image image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+    constexpr int paints = 50;
+
+    {
+        juce::Graphics warmUp (image);
+        editor.paintEntireComponent (warmUp, true);
+    }
+
+    const auto start = cpuSeconds (CLOCK_THREAD_CPUTIME_ID);
+
+    for (int i = 0; i < paints; ++i)
+    {
+        juce::Graphics g (image);
+        editor.paintEntireComponent (g, true);
+    }
+
+    return (cpuSeconds (CLOCK_THREAD_CPUTIME_ID) - start) * 1000.0 / paints;
+}
+
+bool displayPresent()
+{
+    return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty()
+        && juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
+}
+
+/** Keeps one timer ticking so the blocking loop wakes up at least every 100 ms. */
+struct WakeUp final : juce::Timer
+{
+    WakeUp() { startTimer (100); }
+    void timerCallback() override {}
+};
+
+/** Percent of one core that the process spends while the editor sits open with the message loop
+    running: its timers, the limiter tint (kept alive as if a limiter worked) and, on screen, the
+    repaints they cause. */
+double percentOfOneCoreWhileIdle (QuorvaneAudioProcessor& processor, double seconds)
+{
+    WakeUp wakeUp;
+    const auto start = cpuSeconds (CLOCK_PROCESS_CPUTIME_ID);
+    const auto end = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
+
+    while (juce::Time::getMillisecondCounterHiRes() < end)
+    {
+        processor.feedbackRmsActivity = 0.7f;
+        processor.outputPeakActivity = 0.7f;
+        juce::dispatchNextMessageOnSystemQueue (false);
+    }
+
+    return (cpuSeconds (CLOCK_PROCESS_CPUTIME_ID) - start) / seconds * 100.0;
+}
+
+double idlePercentOfOneCore (QuorvaneAudioProcessor& processor, QuorvaneAudioProcessorEditor& editor,
+                             double seconds, bool onScreen)
+{
+    if (onScreen)
+    {
+        editor.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        editor.setVisible (true);
+    }
+
+    const auto percent = percentOfOneCoreWhileIdle (processor, seconds);
+
+    if (onScreen)
+        editor.removeFromDesktop();
+
+    return percent;
+}
+} // namespace
+
+void runEditorBenchmark (double idleSeconds)
+{
+    QuorvaneAudioProcessor processor;
+
+    // What this benchmark's own message loop costs with no editor open, to subtract.
+    const auto baseline = percentOfOneCoreWhileIdle (processor, idleSeconds);
+
+    std::unique_ptr<juce::AudioProcessorEditor> created (processor.createEditor());
+    auto& editor = static_cast<QuorvaneAudioProcessorEditor&> (*created);
+
+    std::cout << "\nEditor (software rendering, one thread)\n" << std::fixed << std::setprecision (2);
+    std::cout << "  full paint at  520 x  600: " << std::setw (7) << fullPaintMilliseconds (editor, 520, 600) << " ms\n";
+    std::cout << "  full paint at 1040 x 1200: " << std::setw (7) << fullPaintMilliseconds (editor, 1040, 1200) << " ms\n";
+
+    editor.setSize (520, 600);
+    const auto onScreen = displayPresent();
+    std::cout << "  open, idle editor over " << idleSeconds << " s ("
+              << (onScreen ? "on screen" : "no display: timers only") << "): "
+              << std::setprecision (3) << idlePercentOfOneCore (processor, editor, idleSeconds, onScreen) - baseline
+              << " % of one core (above the " << baseline << " % of the message loop alone)\n";
+}

@@ -559,8 +559,9 @@ TEST_F (MailingListInviteTest, DestroyingTheOverlayRightAfterYesOrBeforeItsCompl
     const auto requestsBefore = server.getNumRequests();
     invite->onYesClicked();
     ASSERT_TRUE (server.waitForRequests (requestsBefore + 1, 10000));
-    // Give the worker time to finish while the message loop is not running.
-    juce::Thread::sleep (300);
+    // The message loop does not run meanwhile, so the worker's completion stays queued.
+    ASSERT_TRUE (invite->waitForThreadToExit (10000));
+    EXPECT_TRUE (invite->isUpdatePending());
     invite.reset();
     pumpMessages (100);
     EXPECT_TRUE (answers.empty());

@@ -132,6 +132,11 @@ struct GlowCase
     int rimAlpha;
 };
 
+std::ostream& operator<< (std::ostream& os, const GlowCase& c)
+{
+    return os << "colour " << juce::Colour (c.colour).toDisplayString (true) << ", rim alpha " << c.rimAlpha;
+}
+
 class KnobGlow : public KnobPainter, public ::testing::WithParamInterface<GlowCase>
 {
 };

@@ -19,6 +19,10 @@ QuorvaneAudioProcessorEditor::QuorvaneAudioProcessorEditor (QuorvaneAudioProcess
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
     setLookAndFeel (&lookAndFeel);
 
+    // Fonts made by typeface name are resolved through the default look and feel and cached
+    // process-wide; a lookup made while another look and feel was the default must not stick.
+    juce::Typeface::clearTypefaceCache();
+
     mainUI = std::make_unique<MainUI> (processorRef, lookAndFeel, settings);
     addAndMakeVisible (mainUI.get());
     mainUI->setTransform (juce::AffineTransform());

@@ -76,6 +76,8 @@ TEST_F (PresetBrowserRow, LaysOutTenChildrenInOneRowAt516By50)
 
     // One pixel stays free right of the menu button, before the 8-pixel margin.
     EXPECT_EQ (r.getWidth() - 8 - r.getMenuButton().getRight(), 1);
+
+    savePng (paintToImage (r), "PresetBrowserRow");
 }
 
 TEST_F (PresetBrowserRow, NarrowAndFlatRowsTakeOnlyWhatIsLeft)

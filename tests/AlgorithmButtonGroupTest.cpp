@@ -86,6 +86,8 @@ TEST_F (AlgorithmButtons, OneButtonPerChoiceWithItsTickColourAndRowFromTheBottom
 
     EXPECT_EQ (group.getButton (-1), nullptr);
     EXPECT_EQ (group.getButton (5), nullptr);
+
+    savePng (paintToImage (group), "AlgorithmButtons");
 }
 
 TEST_F (AlgorithmButtons, RadioGroupIdIsTheHashModulo65535)
@@ -130,7 +132,7 @@ TEST_F (AlgorithmButtons, ClickOnANewChoiceSetsIndexOverFourWithOneNotificationA
     for (int index : { 2, 4, 1, 0, 3 })
     {
         SCOPED_TRACE (index);
-        HostView host (parameter());
+        HostView host (processor, parameter());
         clickButton (index);
 
         EXPECT_EQ (processor.algorithmParam->getIndex(), index);
@@ -143,7 +145,7 @@ TEST_F (AlgorithmButtons, ClickOnANewChoiceSetsIndexOverFourWithOneNotificationA
 TEST_F (AlgorithmButtons, ClickOnTheCurrentChoiceSendsTheSameValueOnceMore)
 {
     clickButton (3);
-    HostView host (parameter());
+    HostView host (processor, parameter());
 
     clickButton (3);
 
@@ -154,7 +156,7 @@ TEST_F (AlgorithmButtons, ClickOnTheCurrentChoiceSendsTheSameValueOnceMore)
 
 TEST_F (AlgorithmButtons, AutomationSwitchesTheButtonsAtTheNextTickWithoutTellingTheHost)
 {
-    HostView host (parameter());
+    HostView host (processor, parameter());
 
     parameter().setValue (1.0f);
     group.timerCallback();

@@ -93,7 +93,7 @@ TEST_F (ParameterKnob, WithoutLabelThereIsNoneAndTheKnobStillFollowsItsParameter
 
 TEST_F (ParameterKnob, AutomationMovesTheKnobAtTheNextTickAndIsNeverEchoedToTheHost)
 {
-    HostView host (parameter());
+    HostView host (processor, parameter());
 
     automate (0.75f);
     knob.timerCallback();
@@ -110,7 +110,7 @@ TEST_F (ParameterKnob, AutomationMovesTheKnobAtTheNextTickAndIsNeverEchoedToTheH
 
 TEST_F (ParameterKnob, DragNotifiesTheHostOfEveryChangeInsideOneGesture)
 {
-    HostView host (parameter());
+    HostView host (processor, parameter());
     const auto start = knobCentre();
     const auto valueBefore = (float) knob.getValue();
 
@@ -142,7 +142,7 @@ TEST_F (ParameterKnob, AutomationWaitsWhileTheButtonIsHeldOnTheKnobAndCatchesUpA
     ASSERT_TRUE (knob.isMouseButtonDown());
     const auto draggedValue = (float) knob.getValue();
 
-    HostView host (parameter());
+    HostView host (processor, parameter());
     automate (0.9f);
     knob.timerCallback();
     EXPECT_FLOAT_EQ ((float) knob.getValue(), draggedValue);
@@ -158,7 +158,7 @@ TEST_F (ParameterKnob, AutomationWaitsWhileTheButtonIsHeldOnTheKnobAndCatchesUpA
 
 TEST_F (ParameterKnob, AButtonHeldOnTheTextBoxDoesNotCountAsHeldOnTheKnob)
 {
-    HostView host (parameter());
+    HostView host (processor, parameter());
     window.press (textBox(), { 10, 5 });
     ASSERT_TRUE (knob.isMouseButtonDown (true));
     ASSERT_FALSE (knob.isMouseButtonDown());
@@ -173,7 +173,7 @@ TEST_F (ParameterKnob, AButtonHeldOnTheTextBoxDoesNotCountAsHeldOnTheKnob)
 
 TEST_F (ParameterKnob, TypedValueSetsTheParameterWithAGestureButNoValueNotification)
 {
-    HostView host (parameter());
+    HostView host (processor, parameter());
     auto& box = textBox();
 
     box.showEditor();
@@ -194,7 +194,7 @@ TEST_F (ParameterKnob, DoubleClickReturnsToTheCurrentPresetsValueWithoutValueNot
     automate (0.8f);
     knob.timerCallback();
 
-    HostView host (parameter());
+    HostView host (processor, parameter());
     window.doubleClick (knob, knobCentre());
 
     EXPECT_EQ (parameterText(), "24.40");
@@ -229,7 +229,7 @@ TEST_F (ParameterKnob, DoubleClickOnADisabledKnobAsksNothingAndChangesNothing)
         automate (0.9f);
         knob.timerCallback();
         access.presetValueRequests = 0;
-        HostView host (parameter());
+        HostView host (processor, parameter());
 
         (disableParent ? static_cast<juce::Component&> (window) : knob).setEnabled (false);
         window.doubleClick (knob, knobCentre());
@@ -247,7 +247,7 @@ TEST_F (ParameterKnob, AltClickIsAnOrdinaryClickUntilTheFirstDoubleClick)
 {
     automate (0.9f);
     knob.timerCallback();
-    HostView host (parameter());
+    HostView host (processor, parameter());
 
     window.click (knob, knobCentre(), juce::ModifierKeys::altModifier);
 
@@ -265,7 +265,7 @@ TEST_F (ParameterKnob, AltClickSetsTheValueArmedAtTheLastDoubleClickAndTellsTheH
     knob.timerCallback();
     ASSERT_NE (parameterText(), "24.40");
 
-    HostView host (parameter());
+    HostView host (processor, parameter());
     window.click (knob, knobCentre(), juce::ModifierKeys::altModifier);
 
     EXPECT_EQ (parameterText(), "24.40");

@@ -29,14 +29,6 @@ int expectedTabWidth (const juce::String& title)
     return (int) std::ceil (juce::Font (StylePalette::exo, "Bold", 20.0f).getStringWidthFloat (title)) + 10;
 }
 
-juce::Image paintToImage (juce::Component& component)
-{
-    juce::Image image (juce::Image::ARGB, juce::jmax (1, component.getWidth()), juce::jmax (1, component.getHeight()), true);
-    juce::Graphics g (image);
-    component.paintEntireComponent (g, true);
-    return image;
-}
-
 /** The smallest rectangle holding every pixel with an alpha above the threshold. */
 juce::Rectangle<int> paintedBounds (const juce::Image& image, int alphaThreshold = 40)
 {
@@ -53,15 +45,6 @@ juce::Rectangle<int> paintedBounds (const juce::Image& image, int alphaThreshold
             }
 
     return right < 0 ? juce::Rectangle<int>() : juce::Rectangle<int>::leftTopRightBottom (left, top, right + 1, bottom + 1);
-}
-
-void savePng (const juce::Image& image, const juce::String& name)
-{
-    auto file = juce::File::getCurrentWorkingDirectory().getChildFile ("widget-images").getChildFile (name + ".png");
-    file.getParentDirectory().createDirectory();
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat().writeImageToStream (image, out);
 }
 
 struct TabCase

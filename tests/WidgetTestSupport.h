@@ -144,8 +144,10 @@ private:
     bool buttonDown = false;
 };
 
-/** What a host learns about one parameter: value notifications and gesture edges, in order. */
-class HostView final : public juce::AudioProcessorParameter::Listener
+/** What a host learns about one parameter: value notifications and gesture edges, in order.
+    It listens on the processor, as JUCE's VST3 client does to tell the host.
+*/
+class HostView final : public juce::AudioProcessorListener
 {
 public:
     struct Event
@@ -154,19 +156,33 @@ public:
         float newValue = 0.0f;
     };
 
-    explicit HostView (juce::AudioProcessorParameter& parameterToWatch) : parameter (parameterToWatch)
+    HostView (juce::AudioProcessor& processorToWatch, juce::AudioProcessorParameter& parameterToWatch)
+        : processor (processorToWatch), parameterIndex (parameterToWatch.getParameterIndex())
     {
-        parameter.addListener (this);
+        processor.addListener (this);
     }
 
-    ~HostView() override { parameter.removeListener (this); }
+    ~HostView() override { processor.removeListener (this); }
 
-    void parameterValueChanged (int, float newValue) override { events.push_back ({ Event::value, newValue }); }
-
-    void parameterGestureChanged (int, bool starting) override
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float newValue) override
     {
-        events.push_back ({ starting ? Event::gestureBegin : Event::gestureEnd, 0.0f });
+        if (index == parameterIndex)
+            events.push_back ({ Event::value, newValue });
     }
+
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
+    {
+        if (index == parameterIndex)
+            events.push_back ({ Event::gestureBegin, 0.0f });
+    }
+
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
+    {
+        if (index == parameterIndex)
+            events.push_back ({ Event::gestureEnd, 0.0f });
+    }
+
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
 
     int count (Event::Kind kind) const
     {
@@ -193,7 +209,8 @@ public:
     std::vector<Event> events;
 
 private:
-    juce::AudioProcessorParameter& parameter;
+    juce::AudioProcessor& processor;
+    const int parameterIndex;
 };
 
 /** Forwards to a real preset system and records the calls that change something.
@@ -271,6 +288,25 @@ public:
     juce::StringArray warnings, questions;
     std::vector<TextDialog> dialogs;
 };
+
+/** Paints a component and its children into a fresh transparent image. */
+inline juce::Image paintToImage (juce::Component& component)
+{
+    juce::Image image (juce::Image::ARGB, juce::jmax (1, component.getWidth()), juce::jmax (1, component.getHeight()), true);
+    juce::Graphics g (image);
+    component.paintEntireComponent (g, true);
+    return image;
+}
+
+/** Writes an image as "widget-images/<name>.png" under the working folder, for a person to look at. */
+inline void savePng (const juce::Image& image, const juce::String& name)
+{
+    auto file = juce::File::getCurrentWorkingDirectory().getChildFile ("widget-images").getChildFile (name + ".png");
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat().writeImageToStream (image, out);
+}
 
 /** Runs the message loop until the timers of the widgets have had a few ticks. */
 inline void runTicks (int milliseconds = 120)

@@ -1,6 +1,9 @@
 // When the editor offers the mailing-list invitation, and what it stores afterwards.
 
 #include "EditorTestSupport.h"
+#include "LoopbackHttpServer.h"
+
+using nettest::LoopbackHttpServer;
 
 #include <gtest/gtest.h>
 
@@ -163,4 +166,64 @@ TEST_F (InvitationTimingTest, ClosingTheEditorDuringTheInvitationStoresNothing)
     testhelpers::pumpMessages (100);
     EXPECT_EQ (storedAnswer(), "");
     EXPECT_TRUE (invitationShownAfter24Ticks()) << "asked again next time";
+}
+
+TEST_F (InvitationTimingTest, YesIsStoredOnceThePostHasCompleted)
+{
+    LoopbackHttpServer server;
+    processor.pluginSettings.propertiesFile.setValue (processor.pluginSettings.subscriptionEndpointKey, server.getBaseUrl());
+    clock.created = 0;
+
+    auto editor = openAndTick (24);
+    auto& ui = editor->getMainUI();
+    ASSERT_NE (ui.getInvite(), nullptr);
+    ui.getInvite()->emailEditor.setText ("ann@example.org");
+    ui.getInvite()->onYesClicked();
+
+    EXPECT_GE (testhelpers::pumpUntil ([&] { return ui.getInvite() == nullptr; }, 20000), 0.0);
+    EXPECT_EQ (server.getRequests().size(), 1u);
+    EXPECT_EQ (storedAnswer(), "yes");
+}
+
+TEST_F (InvitationTimingTest, ClosingTheEditorDuringThePostStoresNothing)
+{
+    LoopbackHttpServer server;
+    server.setBehaviour (LoopbackHttpServer::Behaviour::stall);
+    processor.pluginSettings.propertiesFile.setValue (processor.pluginSettings.subscriptionEndpointKey, server.getBaseUrl());
+    clock.created = 0;
+
+    {
+        auto editor = openAndTick (24);
+        auto& ui = editor->getMainUI();
+        ASSERT_NE (ui.getInvite(), nullptr);
+        ui.getInvite()->emailEditor.setText ("ann@example.org");
+        ui.getInvite()->onYesClicked();
+        ASSERT_TRUE (server.waitForRequests (1, 10000));
+    }
+
+    testhelpers::pumpMessages (200);
+    EXPECT_EQ (storedAnswer(), "");
+}
+
+TEST (InvitationClockTest, AFolderIsDatedByItsBirthNotByItsLastChange)
+{
+    InvitationClock systemClock;
+    presettest::TempFolder folder;
+    const auto created = systemClock.creationTimeMillis (folder.getFile());
+
+    if (created == 0)
+        GTEST_SKIP() << "this file system keeps no birth time (such a folder counts as old)";
+
+    EXPECT_NEAR ((double) created, (double) systemClock.currentTimeMillis(), 60000.0);
+
+    // Adding files changes the folder's inode time, never its birth time.
+    juce::Thread::sleep (1100);
+    folder.getFile().getChildFile ("added.txt").replaceWithText ("x");
+    EXPECT_EQ (systemClock.creationTimeMillis (folder.getFile()), created);
+}
+
+TEST (InvitationClockTest, AMissingFolderHasNoCreationTime)
+{
+    InvitationClock systemClock;
+    EXPECT_EQ (systemClock.creationTimeMillis (juce::File ("/nonexistent/quorvane/folder")), 0);
 }

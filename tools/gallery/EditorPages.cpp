@@ -7,31 +7,9 @@
 #include "editor/QuorvaneAudioProcessorEditor.h"
 #include "processor/QuorvaneAudioProcessor.h"
 
-#include <cstdlib>
 
 namespace
 {
-/** Keeps the plug-in's files out of the user's own data folder while the gallery runs. */
-struct TemporaryHome
-{
-    TemporaryHome()
-        : previous (juce::SystemStats::getEnvironmentVariable ("HOME", {})),
-          folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("QuorvaneGallery", "", false))
-    {
-        folder.createDirectory();
-        setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
-    }
-
-    ~TemporaryHome()
-    {
-        setenv ("HOME", previous.toRawUTF8(), 1);
-        folder.deleteRecursively();
-    }
-
-    juce::String previous;
-    juce::File folder;
-};
-
 /** The data folder counts as old, so the invitation is due on the 24th tick. */
 struct OldInstallationClock final : public InvitationClock
 {
@@ -42,7 +20,7 @@ enum class EditorState { atRest, limiting, invitation };
 
 void paintEditor (juce::Graphics& g, ZelkLookAndFeel& galleryLookAndFeel, EditorState state)
 {
-    TemporaryHome home;
+    gallery::TemporaryHome home;
     OldInstallationClock clock;
     InvitationClock::ScopedOverride clockOverride (clock);
 

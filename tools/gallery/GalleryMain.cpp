@@ -11,6 +11,7 @@ namespace
 /** Every source of pages, in the order they are written. A new group of pages adds one line. */
 const std::function<std::vector<GalleryPage>()> pageSources[] = {
     lookAndFeelPages,
+    widgetPages,
     editorPages,
 };
 

@@ -1,5 +1,7 @@
 #include "GalleryPage.h"
 
+#include <cstdlib>
+
 #include "lookandfeel/StylePalette.h"
 
 namespace gallery
@@ -17,6 +19,20 @@ void drawCaption (juce::Graphics& g, const juce::String& text, juce::Rectangle<i
     g.setColour (StylePalette::textLight);
     g.setFont (juce::Font (11.0f));
     g.drawFittedText (text, area, juce::Justification::centred, 1);
+}
+
+TemporaryHome::TemporaryHome()
+    : previous (juce::SystemStats::getEnvironmentVariable ("HOME", {})),
+      folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("QuorvaneGallery", "", false))
+{
+    folder.createDirectory();
+    setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+}
+
+TemporaryHome::~TemporaryHome()
+{
+    setenv ("HOME", previous.toRawUTF8(), 1);
+    folder.deleteRecursively();
 }
 
 void paintComponentAt (juce::Graphics& g, juce::Component& component, juce::Point<int> topLeft)

@@ -20,6 +20,9 @@ struct GalleryPage
 /** The look and feel's own painters: knobs, toggle buttons, button faces and icons, groups, header. */
 std::vector<GalleryPage> lookAndFeelPages();
 
+/** The widgets on their own: algorithm buttons, a section with knobs, the preset row, the meter. */
+std::vector<GalleryPage> widgetPages();
+
 /** The whole plug-in window: at rest, with glowing limiter knobs, with the invitation. */
 std::vector<GalleryPage> editorPages();
 
@@ -32,6 +35,17 @@ void fillPanelBackground (juce::Graphics& g);
 
 /** A small caption in a neutral face, centred in the area. */
 void drawCaption (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area);
+
+/** Points HOME at a temporary folder while it exists, so processors made for a page keep their
+    files out of the user's own data folder. */
+struct TemporaryHome
+{
+    TemporaryHome();
+    ~TemporaryHome();
+
+    juce::String previous;
+    juce::File folder;
+};
 
 /** Paints the component (and its children) with its top-left corner at the given position. */
 void paintComponentAt (juce::Graphics& g, juce::Component& component, juce::Point<int> topLeft);

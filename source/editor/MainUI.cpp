@@ -98,6 +98,11 @@ MainUI::MainUI (QuorvaneAudioProcessor& processor, ZelkLookAndFeel& lookAndFeelT
 
     helpLabel->setText (defaultHelpText, juce::dontSendNotification);
 
+    // The header's gradient fills the whole panel. Keeping the rendered panel in an image lets a
+    // repaint redraw only what changed (a knob, a glow) and blit the rest.
+    setOpaque (true);
+    setBufferedToImage (true);
+
     startTimer (timerPeriodMs);
 }
 

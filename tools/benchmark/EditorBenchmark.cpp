@@ -23,8 +23,10 @@ double cpuSeconds (clockid_t clock)
     return (double) now.tv_sec + (double) now.tv_nsec * 1.0e-9;
 }
 
-/** Milliseconds of this thread's CPU per full paint of the window at the given size. */
-double fullPaintMilliseconds (QuorvaneAudioProcessorEditor& editor, int width, int height)
+/** Milliseconds of this thread's CPU per full paint of the window at the given size. Cold: every
+    paint renders everything anew, as after a resize; warm: the panel's cached rendering is still
+    valid, as when the host asks for the whole window again. */
+double fullPaintMilliseconds (QuorvaneAudioProcessorEditor& editor, int width, int height, bool cold)
 {
     editor.setSize (width, height);
     juce::Image image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
@@ -39,6 +41,10 @@ double fullPaintMilliseconds (QuorvaneAudioProcessorEditor& editor, int width, i
 
     for (int i = 0; i < paints; ++i)
     {
+        if (cold)
+            if (auto* cache = editor.getMainUI().getCachedComponentImage())
+                cache->invalidateAll();
+
         juce::Graphics g (image);
         editor.paintEntireComponent (g, true);
     }
@@ -107,8 +113,10 @@ void runEditorBenchmark (double idleSeconds)
     auto& editor = static_cast<QuorvaneAudioProcessorEditor&> (*created);
 
     std::cout << "\nEditor (software rendering, one thread)\n" << std::fixed << std::setprecision (2);
-    std::cout << "  full paint at  520 x  600: " << std::setw (7) << fullPaintMilliseconds (editor, 520, 600) << " ms\n";
-    std::cout << "  full paint at 1040 x 1200: " << std::setw (7) << fullPaintMilliseconds (editor, 1040, 1200) << " ms\n";
+    for (auto [width, height] : { std::pair { 520, 600 }, std::pair { 1040, 1200 } })
+        std::cout << "  full paint at " << std::setw (4) << width << " x " << std::setw (4) << height << ": "
+                  << std::setw (7) << fullPaintMilliseconds (editor, width, height, true) << " ms rendered anew, "
+                  << std::setw (7) << fullPaintMilliseconds (editor, width, height, false) << " ms from the panel's cache\n";
 
     editor.setSize (520, 600);
     const auto onScreen = displayPresent();

@@ -6,7 +6,6 @@
 #include "EditorHostWindow.h"
 #include "LenientXErrorHandler.h"
 #include "Vst3BoundaryTestSupport.h"
-#include "XScreenCapture.h"
 
 #include <cmath>
 #include <set>
@@ -171,11 +170,27 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    static juce::Image capture (EditorHostWindow& window)
+    /** The editor's pixels once the plug-in has drawn all of it: the plug-in paints
+        asynchronously, on its own repaint timer, and on a busy machine that can take a while.
+        Gives the last capture when that never happens.
+    */
+    static juce::Image captureOnceDrawn (EditorHostWindow& window)
     {
         juce::String error;
-        auto image = XScreenCapture::captureComponent (window.getEditor(), error);
+        juce::Image image;
+
+        for (int attempt = 0; attempt < 40; ++attempt)
+        {
+            image = window.captureEditor (error);
+            if (image.isValid() && describeBlankness (image).isEmpty())
+                break;
+
+            runMessageLoop (250);
+        }
+
         EXPECT_TRUE (image.isValid()) << error;
+        EXPECT_TRUE (window.capturesOffscreen()) << "the X server has no Composite extension; the capture "
+                                                    "is read from the screen and other windows may cover it";
         return image;
     }
 
@@ -210,7 +225,7 @@ TEST_F (Vst3EditorWindow, EditorPaintsItsWholeAreaInARealWindowWhileAudioRuns)
     EXPECT_TRUE (audioKeepsRunning());
     EXPECT_TRUE (windowMatchesView (*window));
 
-    const auto image = capture (*window);
+    const auto image = captureOnceDrawn (*window);
     keepScreenshot (image, "vst3-editor-window");
     EXPECT_TRUE (showsDrawnEditor (image, window->getEditor().getLocalBounds()));
 
@@ -239,7 +254,7 @@ TEST_F (Vst3EditorWindow, WindowFollowsWhenThePluginResizesItsOwnView)
     EXPECT_TRUE (audioKeepsRunning());
 
     // The plug-in's window covers the grown area, with nothing of the host's backdrop left.
-    const auto image = capture (*window);
+    const auto image = captureOnceDrawn (*window);
     keepScreenshot (image, "vst3-editor-window-scaled");
     EXPECT_TRUE (showsDrawnEditor (image, window->getEditor().getLocalBounds()));
 }
@@ -289,5 +304,5 @@ TEST_F (Vst3EditorWindow, EditorSurvivesRepeatedOpeningResizingAndClosingWhileAu
     ASSERT_NE (window, nullptr);
     runMessageLoop (paintMilliseconds);
     EXPECT_TRUE (audioKeepsRunning());
-    EXPECT_TRUE (showsDrawnEditor (capture (*window), window->getEditor().getLocalBounds()));
+    EXPECT_TRUE (showsDrawnEditor (captureOnceDrawn (*window), window->getEditor().getLocalBounds()));
 }

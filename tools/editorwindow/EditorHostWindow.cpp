@@ -16,6 +16,13 @@ std::unique_ptr<EditorHostWindow> EditorHostWindow::open (juce::AudioProcessor& 
         return {};
     }
 
+    // createEditorIfNeeded would hand out the editor another window owns.
+    if (plugin.getActiveEditor() != nullptr)
+    {
+        error = "The plug-in's editor is open already";
+        return {};
+    }
+
     auto* editor = plugin.createEditorIfNeeded();
     if (editor == nullptr)
     {
@@ -40,6 +47,11 @@ EditorHostWindow::EditorHostWindow (const juce::String& title, juce::AudioProces
         setTopLeftPosition (display->userArea.getCentre() - getLocalBounds().getCentre());
 
     keepOnScreen();
+
+    // The native title bar recreated the window above; this is the one that will show.
+    if (auto* peer = getPeer())
+        capture = std::make_unique<XWindowCapture> (*peer);
+
     setVisible (true);
 }
 
@@ -47,6 +59,7 @@ EditorHostWindow::~EditorHostWindow()
 {
     // Deletes the editor while its window is still on the desktop, as the view expects.
     clearContentComponent();
+    capture.reset();
 }
 
 juce::AudioProcessorEditor& EditorHostWindow::getEditor() const
@@ -84,6 +97,22 @@ juce::Rectangle<int> EditorHostWindow::requestEditorSize (int width, int height)
 void EditorHostWindow::setEditorScale (float scale)
 {
     getEditor().setScaleFactor (scale);
+}
+
+juce::Image EditorHostWindow::captureEditor (juce::String& error)
+{
+    if (capture == nullptr)
+    {
+        error = "The window has no X window to read";
+        return {};
+    }
+
+    return capture->capture (getEditor(), error);
+}
+
+bool EditorHostWindow::capturesOffscreen() const noexcept
+{
+    return capture != nullptr && capture->keepsOffscreenCopy();
 }
 
 void EditorHostWindow::closeButtonPressed() {}

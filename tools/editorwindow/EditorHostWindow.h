@@ -1,5 +1,7 @@
 #pragma once
 
+#include "XWindowCapture.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -18,7 +20,7 @@ class EditorHostWindow final : public juce::DocumentWindow
 public:
     /** Creates the plug-in's editor (AudioProcessor::createEditorIfNeeded) and shows it in a
         new window on the main display. Returns nullptr and fills error when the plug-in has no
-        editor or there is no display to show it on.
+        editor, its editor is open already, or there is no display to show it on.
     */
     static std::unique_ptr<EditorHostWindow> open (juce::AudioProcessor& plugin, juce::String& error);
 
@@ -44,6 +46,17 @@ public:
     */
     void setEditorScale (float scale);
 
+    /** The editor's pixels as the X server holds them, the plug-in's own drawing included
+        (see XWindowCapture). Let the message loop run first so the plug-in has painted.
+        Returns an invalid image and fills error when nothing can be read.
+    */
+    juce::Image captureEditor (juce::String& error);
+
+    /** True when captures come from an off-screen copy of the window, unaffected by other
+        windows and the screen's edges.
+    */
+    bool capturesOffscreen() const noexcept;
+
     /** Does nothing: the owner decides when the window closes. */
     void closeButtonPressed() override;
 
@@ -54,6 +67,8 @@ private:
     EditorHostWindow (const juce::String& title, juce::AudioProcessorEditor* editor);
 
     void keepOnScreen();
+
+    std::unique_ptr<XWindowCapture> capture;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditorHostWindow)
 };

@@ -5,7 +5,6 @@
 #include "EditorHostWindow.h"
 #include "HostedQuorvane.h"
 #include "LenientXErrorHandler.h"
-#include "XScreenCapture.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -90,7 +89,7 @@ bool parseOptions (const juce::StringArray& args, Options& options, juce::String
         {
             options.seconds = value.getDoubleValue();
             if (! (options.seconds > 0.0 && options.seconds <= 600.0))
-                error = "The editor can stay open from above 0 to 600 seconds.";
+                error = "The editor stays open for more than 0 and at most 600 seconds.";
         }
         else if (arg == "--size")
         {
@@ -198,7 +197,7 @@ int showEditor (HostedQuorvane& host, const Options& options)
     runMessageLoop ((int) (options.seconds * 1000.0));
 
     auto& editor = window->getEditor();
-    const auto image = XScreenCapture::captureComponent (editor, error);
+    const auto image = window->captureEditor (error);
     const auto blocks = audio.getBlocksProcessed();
 
     int exitCode = 0;
@@ -218,7 +217,9 @@ int showEditor (HostedQuorvane& host, const Options& options)
         std::cout << "Screenshot:     " << options.output.getFullPathName() << " (" << image.getWidth() << " x "
                   << image.getHeight() << ", " << countColours (image) << " colours";
         if (image.getWidth() != editor.getWidth() || image.getHeight() != editor.getHeight())
-            std::cout << ", clipped to the screen from " << describe (editor.getLocalBounds());
+            std::cout << ", cut to the visible part of " << describe (editor.getLocalBounds());
+        if (! window->capturesOffscreen())
+            std::cout << "; read from the screen, since the X server has no Composite extension";
         std::cout << ")\n";
     }
 

@@ -13,11 +13,13 @@ namespace
 std::atomic<int> errorCount { 0 };
 std::atomic<bool> installed { false };
 std::mutex seenLock;
-std::set<std::pair<int, int>> seenErrors;
 
 /** True the first time an error code comes back for a request code. */
 bool isFirstOfItsKind (const XErrorEvent& event)
 {
+    // Built on first use: install() may run from another file's static initialiser.
+    static std::set<std::pair<int, int>> seenErrors;
+
     const std::lock_guard<std::mutex> lock (seenLock);
     return seenErrors.emplace ((int) event.error_code, (int) event.request_code).second;
 }

@@ -155,17 +155,18 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    /** The editor, the plug-in's own window in it and the window's content all have one size. */
+    /** The editor, the plug-in's own window in it and the desktop window all have one size. */
     static ::testing::AssertionResult windowMatchesView (EditorHostWindow& window)
     {
         const auto editor = window.getEditor().getBounds();
         const auto view = window.getPluginViewBounds();
-        const auto content = window.getContentComponent()->getBounds();
+        auto* peer = window.getPeer();
+        const auto desktopWindow = peer != nullptr ? peer->getBounds() : juce::Rectangle<int>();
 
-        if (editor.isEmpty() || view != editor.withZeroOrigin() || content.getWidth() != editor.getWidth()
-            || content.getHeight() != editor.getHeight())
+        if (editor.isEmpty() || view != editor.withZeroOrigin() || desktopWindow.getWidth() != editor.getWidth()
+            || desktopWindow.getHeight() != editor.getHeight())
             return ::testing::AssertionFailure() << "editor " << editor.toString() << ", plug-in view "
-                                                 << view.toString() << ", window content " << content.toString();
+                                                 << view.toString() << ", desktop window " << desktopWindow.toString();
 
         return ::testing::AssertionSuccess();
     }

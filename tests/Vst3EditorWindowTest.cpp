@@ -1,0 +1,309 @@
+// The plug-in's editor opened through its VST3 view in a real X window, as a host shows it,
+// while a separate thread keeps processing audio. Needs an X display: CI runs the suite under
+// xvfb-run; without DISPLAY these tests are skipped.
+
+#include "BackgroundAudioThread.h"
+#include "EditorHostWindow.h"
+#include "LenientXErrorHandler.h"
+#include "Vst3BoundaryTestSupport.h"
+
+#include <cmath>
+#include <set>
+
+namespace
+{
+using namespace vst3boundary;
+
+// Xlib's default error handler ends the process; installed before main, so before JUCE or
+// the plug-in connect to the display.
+const bool lenientXErrorsInstalled = (LenientXErrorHandler::install(), true);
+
+constexpr int settleMilliseconds = 60;
+constexpr int paintMilliseconds = 1000;
+constexpr int openCloseCycles = 30;
+constexpr juce::uint32 hostBackdrop = 0xff000000; // JUCE's VST3 editor fills around the view in black
+
+/** Why a screenshot does not show a drawn editor, or an empty string when it does: every
+    quarter holds pixels that are not the host's black backdrop, in more than one colour, and
+    the whole shows more than a handful of colours (text, controls).
+*/
+juce::String describeBlankness (const juce::Image& image)
+{
+    std::set<juce::uint32> allColours;
+    const auto area = image.getBounds();
+    const juce::Rectangle<int> quarters[] = { area.withSize (area.getWidth() / 2, area.getHeight() / 2),
+                                              area.withTrimmedLeft (area.getWidth() / 2).withHeight (area.getHeight() / 2),
+                                              area.withTrimmedTop (area.getHeight() / 2).withWidth (area.getWidth() / 2),
+                                              area.withTrimmedLeft (area.getWidth() / 2).withTrimmedTop (area.getHeight() / 2) };
+
+    for (const auto& quarter : quarters)
+    {
+        std::set<juce::uint32> colours;
+        int drawn = 0;
+
+        for (int y = quarter.getY(); y < quarter.getBottom(); ++y)
+            for (int x = quarter.getX(); x < quarter.getRight(); ++x)
+            {
+                const auto argb = image.getPixelAt (x, y).getARGB();
+                colours.insert (argb);
+                drawn += argb != hostBackdrop ? 1 : 0;
+            }
+
+        allColours.insert (colours.begin(), colours.end());
+
+        if (drawn == 0 || colours.size() < 2)
+            return "the quarter at " + quarter.toString() + " is blank (" + juce::String ((int) colours.size())
+                   + " colour(s), " + juce::String (drawn) + " pixels off the backdrop)";
+    }
+
+    if (allColours.size() < 16)
+        return "only " + juce::String ((int) allColours.size()) + " colours on screen";
+
+    return {};
+}
+
+::testing::AssertionResult showsDrawnEditor (const juce::Image& image, juce::Rectangle<int> editorArea)
+{
+    if (! image.isValid())
+        return ::testing::AssertionFailure() << "no screenshot";
+
+    if (image.getBounds() != editorArea.withZeroOrigin())
+        return ::testing::AssertionFailure() << "the screenshot is " << image.getWidth() << " x " << image.getHeight()
+                                             << ", the editor " << editorArea.getWidth() << " x " << editorArea.getHeight();
+
+    const auto blankness = describeBlankness (image);
+    if (blankness.isNotEmpty())
+        return ::testing::AssertionFailure() << blankness;
+
+    return ::testing::AssertionSuccess();
+}
+
+/** Keeps the screenshot in the build tree for a person to look at. */
+void keepScreenshot (const juce::Image& image, const juce::String& name)
+{
+    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile ("screenshots").getChildFile (name + ".png");
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+
+    juce::FileOutputStream stream (file);
+    juce::PNGImageFormat png;
+    if (stream.failedToOpen() || ! png.writeImageToStream (image, stream))
+        ADD_FAILURE() << "Cannot write " << file.getFullPathName();
+}
+
+/** The loaded plug-in, processing noise on its own audio thread for the whole test. */
+class Vst3EditorWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (lenientXErrorsInstalled);
+
+        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+            GTEST_SKIP() << "No X display (DISPLAY is unset): the editor needs a real window; run the tests under "
+                            "xvfb-run -a -s \"-screen 0 1920x1080x24\" as scripts/run-tests.sh does";
+
+        ASSERT_NE (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay(), nullptr)
+            << "DISPLAY is set to \"" << juce::SystemStats::getEnvironmentVariable ("DISPLAY", {})
+            << "\" but no X display could be opened there";
+
+        host = loadPlugin();
+        ASSERT_NE (host, nullptr);
+
+        audio = std::make_unique<BackgroundAudioThread> (host->getInstance(), sampleRate, blockSize);
+        audio->start();
+    }
+
+    void TearDown() override
+    {
+        if (audio != nullptr)
+        {
+            audio->stop();
+            EXPECT_TRUE (audio->isOutputFinite());
+        }
+
+        audio.reset();
+        host.reset();
+    }
+
+    std::unique_ptr<EditorHostWindow> openEditor()
+    {
+        juce::String error;
+        auto window = EditorHostWindow::open (host->getInstance(), error);
+        EXPECT_NE (window, nullptr) << error;
+        return window;
+    }
+
+    static void runMessageLoop (int milliseconds)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    }
+
+    /** Lets the message loop run until the audio thread has finished more blocks, so what
+        was checked before happened while audio was being processed.
+    */
+    ::testing::AssertionResult audioKeepsRunning()
+    {
+        const auto before = audio->getBlocksProcessed();
+
+        for (int attempt = 0; attempt < 500 && audio->getBlocksProcessed() == before; ++attempt)
+            runMessageLoop (10);
+
+        if (audio->getBlocksProcessed() == before)
+            return ::testing::AssertionFailure() << "the audio thread is stuck after " << before << " blocks";
+
+        return ::testing::AssertionSuccess();
+    }
+
+    /** The editor, the plug-in's own window in it and the desktop window all have one size. */
+    static ::testing::AssertionResult windowMatchesView (EditorHostWindow& window)
+    {
+        const auto editor = window.getEditor().getBounds();
+        const auto view = window.getPluginViewBounds();
+        auto* peer = window.getPeer();
+        const auto desktopWindow = peer != nullptr ? peer->getBounds() : juce::Rectangle<int>();
+
+        if (editor.isEmpty() || view != editor.withZeroOrigin() || desktopWindow.getWidth() != editor.getWidth()
+            || desktopWindow.getHeight() != editor.getHeight())
+            return ::testing::AssertionFailure() << "editor " << editor.toString() << ", plug-in view "
+                                                 << view.toString() << ", desktop window " << desktopWindow.toString();
+
+        return ::testing::AssertionSuccess();
+    }
+
+    /** The editor's pixels once the plug-in has drawn all of it: the plug-in paints
+        asynchronously, on its own repaint timer, and on a busy machine that can take a while.
+        Gives the last capture when that never happens.
+    */
+    static juce::Image captureOnceDrawn (EditorHostWindow& window)
+    {
+        juce::String error;
+        juce::Image image;
+
+        for (int attempt = 0; attempt < 40; ++attempt)
+        {
+            image = window.captureEditor (error);
+            if (image.isValid() && describeBlankness (image).isEmpty())
+                break;
+
+            runMessageLoop (250);
+        }
+
+        EXPECT_TRUE (image.isValid()) << error;
+        EXPECT_TRUE (window.capturesOffscreen()) << "the X server has no Composite extension; the capture "
+                                                    "is read from the screen and other windows may cover it";
+        return image;
+    }
+
+    std::unique_ptr<HostedQuorvane> host;
+    std::unique_ptr<BackgroundAudioThread> audio;
+};
+
+/** Sizes a host asks for through its frame, alternately larger and smaller than the editor. */
+juce::Point<int> requestedSize (int cycle, juce::Rectangle<int> base)
+{
+    return cycle % 2 == 0 ? juce::Point<int> (base.getWidth() + 120, base.getHeight() + 80)
+                          : juce::Point<int> (juce::jmax (100, base.getWidth() - 60), juce::jmax (100, base.getHeight() - 90));
+}
+
+/** True when a size is the base size times a scale, to the pixel JUCE may round either way. */
+bool isScaled (juce::Rectangle<int> size, juce::Rectangle<int> base, float scale)
+{
+    return std::abs (size.getWidth() - base.getWidth() * scale) <= 1.0f
+           && std::abs (size.getHeight() - base.getHeight() * scale) <= 1.0f;
+}
+} // namespace
+
+TEST_F (Vst3EditorWindow, EditorPaintsItsWholeAreaInARealWindowWhileAudioRuns)
+{
+    auto window = openEditor();
+    ASSERT_NE (window, nullptr);
+    EXPECT_TRUE (window->isOnDesktop());
+    EXPECT_EQ (host->getInstance().getActiveEditor(), &window->getEditor());
+
+    // Long enough for many timer ticks and repaints of the plug-in's own window.
+    runMessageLoop (paintMilliseconds);
+    EXPECT_TRUE (audioKeepsRunning());
+    EXPECT_TRUE (windowMatchesView (*window));
+
+    const auto image = captureOnceDrawn (*window);
+    keepScreenshot (image, "vst3-editor-window");
+    EXPECT_TRUE (showsDrawnEditor (image, window->getEditor().getLocalBounds()));
+
+    window.reset();
+    runMessageLoop (settleMilliseconds);
+    EXPECT_EQ (host->getInstance().getActiveEditor(), nullptr);
+    EXPECT_TRUE (audioKeepsRunning());
+}
+
+TEST_F (Vst3EditorWindow, WindowFollowsWhenThePluginResizesItsOwnView)
+{
+    auto window = openEditor();
+    ASSERT_NE (window, nullptr);
+    runMessageLoop (settleMilliseconds);
+    const auto base = window->getEditor().getLocalBounds();
+
+    // The content scale makes the plug-in resize its editor and ask for the new size through
+    // IPlugFrame::resizeView; the host's editor and the window must take it.
+    constexpr float scale = 1.5f;
+    window->setEditorScale (scale);
+    runMessageLoop (paintMilliseconds);
+
+    EXPECT_TRUE (isScaled (window->getEditor().getLocalBounds(), base, scale))
+        << "editor " << window->getEditor().getLocalBounds().toString() << " after scaling " << base.toString();
+    EXPECT_TRUE (windowMatchesView (*window));
+    EXPECT_TRUE (audioKeepsRunning());
+
+    // The plug-in's window covers the grown area, with nothing of the host's backdrop left.
+    const auto image = captureOnceDrawn (*window);
+    keepScreenshot (image, "vst3-editor-window-scaled");
+    EXPECT_TRUE (showsDrawnEditor (image, window->getEditor().getLocalBounds()));
+}
+
+TEST_F (Vst3EditorWindow, EditorSurvivesRepeatedOpeningResizingAndClosingWhileAudioRuns)
+{
+    juce::Rectangle<int> base;
+    const float scales[] = { 1.25f, 0.75f, 1.5f };
+
+    for (int cycle = 0; cycle < openCloseCycles; ++cycle)
+    {
+        SCOPED_TRACE ("cycle " + std::to_string (cycle));
+
+        auto window = openEditor();
+        ASSERT_NE (window, nullptr);
+        runMessageLoop (settleMilliseconds);
+
+        // Every new view starts at the host's scale 1, whatever the last one was set to.
+        if (cycle == 0)
+            base = window->getEditor().getLocalBounds();
+        EXPECT_EQ (window->getEditor().getLocalBounds(), base);
+        EXPECT_TRUE (windowMatchesView (*window));
+
+        // A request from the host frame: the view takes it, corrects it or, when it cannot be
+        // resized, keeps its size; either way the editor ends at the view's size.
+        const auto request = requestedSize (cycle, base);
+        const auto granted = window->requestEditorSize (request.x, request.y);
+        runMessageLoop (settleMilliseconds);
+        EXPECT_EQ (window->getEditor().getLocalBounds(), granted);
+        EXPECT_TRUE (windowMatchesView (*window));
+
+        const auto scale = scales[cycle % juce::numElementsInArray (scales)];
+        window->setEditorScale (scale);
+        runMessageLoop (settleMilliseconds);
+        EXPECT_TRUE (isScaled (window->getEditor().getLocalBounds(), granted, scale))
+            << "editor " << window->getEditor().getLocalBounds().toString() << " after scaling " << granted.toString();
+        EXPECT_TRUE (windowMatchesView (*window));
+
+        EXPECT_TRUE (audioKeepsRunning());
+        window.reset();
+        runMessageLoop (settleMilliseconds);
+        EXPECT_EQ (host->getInstance().getActiveEditor(), nullptr);
+    }
+
+    // The plug-in still opens and draws a working editor after all that.
+    auto window = openEditor();
+    ASSERT_NE (window, nullptr);
+    runMessageLoop (paintMilliseconds);
+    EXPECT_TRUE (audioKeepsRunning());
+    EXPECT_TRUE (showsDrawnEditor (captureOnceDrawn (*window), window->getEditor().getLocalBounds()));
+}

@@ -26,7 +26,7 @@ set(QUORVANE_BINARY_DATA_LIST_TEMPLATE ${CMAKE_CURRENT_BINARY_DIR}/generated/bin
 set(QUORVANE_EMBEDDED_RESOURCES
     ${CMAKE_CURRENT_SOURCE_DIR}/resources/fonts/Exo2-Light.ttf
     ${CMAKE_CURRENT_SOURCE_DIR}/resources/fonts/Exo2-SemiBold.ttf
-    ${CMAKE_CURRENT_SOURCE_DIR}/resources/fonts/UncialAntiqua-Regular.ttf
+    ${CMAKE_CURRENT_SOURCE_DIR}/resources/fonts/Macondo-Regular.ttf
     ${CMAKE_CURRENT_SOURCE_DIR}/resources/artwork/ZelkLogo.svg
     ${CMAKE_CURRENT_SOURCE_DIR}/resources/artwork/MailingListLogo.svg)
 string(REPLACE ";" "\n" QUORVANE_EMBEDDED_RESOURCE_LINES "${QUORVANE_EMBEDDED_RESOURCES}")

@@ -98,7 +98,7 @@ TEST (LookAndFeelFonts, OwnTypefacesAreTheEmbeddedFonts)
     EXPECT_EQ (semiBold->getStyle(), "SemiBold");
     EXPECT_EQ (light->getName(), "Exo 2");
     EXPECT_EQ (light->getStyle(), "Light");
-    EXPECT_EQ (heading->getName(), "Uncial Antiqua");
+    EXPECT_EQ (heading->getName(), "Macondo");
     EXPECT_EQ (lookAndFeel.getHeadingFont().getTypefacePtr(), heading);
 }
 

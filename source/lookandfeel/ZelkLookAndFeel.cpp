@@ -87,7 +87,7 @@ ZelkLookAndFeel::ZelkLookAndFeel()
       facetLightAngleRight (1.8125f * pi),
       semiBoldTypeface (makeTypeface (QuorvaneBinary::Exo2SemiBold_ttf, QuorvaneBinary::Exo2SemiBold_ttfSize)),
       lightTypeface (makeTypeface (QuorvaneBinary::Exo2Light_ttf, QuorvaneBinary::Exo2Light_ttfSize)),
-      headingTypeface (makeTypeface (QuorvaneBinary::UncialAntiquaRegular_ttf, QuorvaneBinary::UncialAntiquaRegular_ttfSize)),
+      headingTypeface (makeTypeface (QuorvaneBinary::MacondoRegular_ttf, QuorvaneBinary::MacondoRegular_ttfSize)),
       headingFont (makeHeadingFont()),
       labelFont (makeBodyFont (13.0f)),
       smallLabelFont (makeBodyFont (11.0f))

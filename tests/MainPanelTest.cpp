@@ -262,3 +262,33 @@ TEST_F (MainPanelTest, TheTimerTintsTheKnobsThroughTheMessageLoop)
     processor.feedbackRmsActivity = 1.0f;
     EXPECT_GE (testhelpers::pumpUntil ([this] { return glowAlpha (*ui.rmsLimitKnob) > 0; }, 2000), 0.0);
 }
+
+TEST_F (MainPanelTest, AGlowingKnobKeepsAValueBeingTypedIntoItsBox)
+{
+    auto* box = [this]() -> juce::Label*
+    {
+        for (auto* child : ui.thresholdKnob->getChildren())
+            if (auto* label = dynamic_cast<juce::Label*> (child))
+                return label;
+        return nullptr;
+    }();
+    ASSERT_NE (box, nullptr);
+
+    box->showEditor();
+    ASSERT_TRUE (box->isBeingEdited());
+    box->getCurrentTextEditor()->setText ("-30", false);
+
+    for (int tick = 0; tick < 5; ++tick)
+    {
+        processor.outputPeakActivity = 1.0f;
+        ui.timerCallback();
+    }
+
+    EXPECT_GT (glowAlpha (*ui.thresholdKnob), 0);
+    ASSERT_TRUE (box->isBeingEdited()) << "the glow must not rebuild the box under the user's typing";
+    EXPECT_EQ (box->getCurrentTextEditor()->getText(), "-30");
+
+    // A change of the box's own colours still reaches it.
+    ui.thresholdKnob->setColour (juce::Slider::textBoxTextColourId, juce::Colours::white);
+    EXPECT_EQ (ui.thresholdKnob->findColour (juce::Slider::textBoxTextColourId), juce::Colours::white);
+}

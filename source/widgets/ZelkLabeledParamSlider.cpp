@@ -110,3 +110,27 @@ void ZelkLabeledParamSlider::mouseDoubleClick (const juce::MouseEvent& event)
     setDoubleClickReturnValue (true, (double) value, juce::ModifierKeys::altModifier);
     juce::Slider::mouseDoubleClick (event);
 }
+
+//==============================================================================
+std::array<juce::Colour, 4> ZelkLabeledParamSlider::findValueBoxColours() const
+{
+    return { findColour (textBoxTextColourId), findColour (textBoxBackgroundColourId),
+             findColour (textBoxHighlightColourId), findColour (textBoxOutlineColourId) };
+}
+
+void ZelkLabeledParamSlider::colourChanged()
+{
+    // JUCE's Slider rebuilds its value box on any colour change. The glow colour changes every
+    // tick while a limiter works; rebuilding the box then would close a value being typed into
+    // it and cost a new label per tick, so only a change of the box's own colours does.
+    if (valueBoxColours == findValueBoxColours())
+        repaint();
+    else
+        juce::Slider::colourChanged();
+}
+
+void ZelkLabeledParamSlider::lookAndFeelChanged()
+{
+    juce::Slider::lookAndFeelChanged();
+    valueBoxColours = findValueBoxColours();
+}

@@ -5,7 +5,9 @@
 
 #include "presets/ZelkPresetUIAccess.h"
 
+#include <array>
 #include <memory>
+#include <optional>
 
 /** A rotary knob bound to one processor parameter, working on its normalised value (0 to 1).
 
@@ -66,11 +68,18 @@ public:
     double getValueFromText (const juce::String& text) override;
     /** Returns to the current preset's value (or the default); nothing on a disabled knob. */
     void mouseDoubleClick (const juce::MouseEvent& event) override;
+    /** Rebuilds the value box only when one of its own colours changed; else just repaints. */
+    void colourChanged() override;
+    /** Rebuilds the value box and notes the colours it was built with. */
+    void lookAndFeelChanged() override;
 
 private:
+    std::array<juce::Colour, 4> findValueBoxColours() const;
+
     ZelkPresetUIAccess* presetAccess;
     std::unique_ptr<juce::Label> label;
     juce::AudioProcessorParameterWithID* parameter;
+    std::optional<std::array<juce::Colour, 4>> valueBoxColours;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZelkLabeledParamSlider)
 };

@@ -5,6 +5,7 @@
 //        QuorvaneBenchmark --editor [seconds idle, default 10]
 
 #include "EditorBenchmark.h"
+#include "LenientXErrorHandler.h"
 #include "processor/QuorvaneAudioProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -77,6 +78,8 @@ double render (int algorithm, const Scenario& scenario, double seconds, float& p
 
 int main (int argc, char* argv[])
 {
+    // Before JUCE opens its display connection: a bare X server would otherwise end the process.
+    LenientXErrorHandler::install();
     juce::ScopedJuceInitialiser_GUI juce;
 
     if (argc > 1 && juce::String (argv[1]) == "--editor")

@@ -28,9 +28,9 @@ execute_process(
     ERROR_VARIABLE quorvane_patch_output)
 
 if(NOT quorvane_patch_result EQUAL 0)
-    message(FATAL_ERROR "The state bounds patch does not apply to ${QUORVANE_VST3_WRAPPER}; "
-                        "the JUCE found (${JUCE_VERSION}) is not the one it was made for. "
-                        "Update ${QUORVANE_VST3_WRAPPER_PATCH}.\n${quorvane_patch_output}")
+    message(FATAL_ERROR "${QUORVANE_VST3_WRAPPER_PATCH} does not apply to the VST3 wrapper of the "
+                        "JUCE found (${JUCE_VERSION}, ${QUORVANE_VST3_WRAPPER}); the patch must be "
+                        "made again for this JUCE.\n${quorvane_patch_output}")
 endif()
 
 # Copied only when changed, so configuring again does not rebuild the wrapper.

@@ -186,6 +186,13 @@ juce::MemoryBlock withField (const State& state, Field field, juce::uint64 value
     return bytes;
 }
 
+/** The state as the client writes it, with other private data. */
+juce::MemoryBlock withPrivateData (const Layouts& layouts, const juce::MemoryBlock& privateData)
+{
+    const auto chunk = ComponentStateLayout::withPrivateData (layouts.processor, privateData);
+    return ComponentStateLayout::withVstwHeader (ComponentStateLayout::inBank (chunk), true).bytes;
+}
+
 juce::MemoryBlock cutTo (const State& state, size_t size)
 {
     return { state.bytes.getData(), juce::jmin (size, state.bytes.getSize()) };
@@ -252,6 +259,33 @@ const Case cases[] {
           auto bytes = l.written.bytes;
           bytes[bytes.getSize() - 1] = (char) 0xf0;
           return bytes;
+      },
+      Outcome::restoredWithoutBypass },
+    { "private data of a state saved while not bypassed",
+      [] (const Layouts& l) { return withPrivateData (l, ComponentStateLayout::privateData (false)); }, Outcome::restoredWithoutBypass },
+    { "private data claiming two billion properties",
+      [] (const Layouts& l)
+      {
+          juce::MemoryOutputStream tree;
+          tree.writeString (ComponentStateLayout::privateMagic);
+          tree.writeCompressedInt (0x7fffffff);
+          return withPrivateData (l, tree.getMemoryBlock());
+      },
+      Outcome::restoredWithoutBypass },
+    { "private data nested 200000 trees deep",
+      [] (const Layouts& l)
+      {
+          juce::MemoryOutputStream tree;
+          for (int depth = 0; depth < 200000; ++depth)
+          {
+              tree.writeString ("t");
+              tree.writeCompressedInt (0); // properties
+              tree.writeCompressedInt (1); // children
+          }
+          tree.writeString ("t");
+          tree.writeCompressedInt (0);
+          tree.writeCompressedInt (0);
+          return withPrivateData (l, tree.getMemoryBlock());
       },
       Outcome::restoredWithoutBypass },
     { "the magic alone, without the size in front of it",

@@ -128,15 +128,22 @@ void ComponentStateFuzzer::aimAtField (juce::MemoryBlock& bytes, const FieldPlac
 
     if (place.width > 8)
     {
-        // Wide fields (the private data, the magic, the class ID) are edited, cut inside or
-        // given a UTF-8 lead byte.
+        // Wide fields (the private data, the magic, the class ID) are edited, cut inside, given
+        // a UTF-8 lead byte or a large count in JUCE's compressed integer form.
         const auto at = place.offset + (size_t) random.nextInt ((int) place.width);
 
-        switch (random.nextInt (3))
+        switch (random.nextInt (4))
         {
             case 0:  bytes[at] = (char) random.nextInt (256); break;
             case 1:  bytes.setSize (at, false); break;
-            default: bytes[at] = (char) (0xc0 + random.nextInt (0x40)); break;
+            case 2:  bytes[at] = (char) (0xc0 + random.nextInt (0x40)); break;
+            default:
+            {
+                const auto count = (juce::uint32) random.nextInt() | 0x40000000u;
+                const char compressed[] { 4, (char) count, (char) (count >> 8), (char) (count >> 16), (char) (count >> 24) };
+                bytes.insert (compressed, sizeof (compressed), at);
+                break;
+            }
         }
 
         return;

@@ -142,10 +142,10 @@ protected:
 //==============================================================================
 enum class Outcome
 {
-    restored,            // every parameter and the bypass come from the state, nothing is reported
-    restoredWithoutBypass, // the parameters come from the state, its private data is not found
-    rejected,            // reported as unreadable; parameters and bypass keep their values
-    ignored              // the client finds nothing for the processor: values kept, nothing reported
+    restored,              // every parameter and the bypass come from the state, nothing is reported
+    restoredWithoutBypass, // the parameters come from the state, the bypass stays off, nothing is reported
+    rejected,              // reported as unreadable once; parameters and bypass keep their values
+    ignored                // the client finds nothing for the processor: values kept, nothing reported
 };
 
 const char* describe (Outcome outcome)

@@ -21,7 +21,7 @@
       sessions store it: "VST3", version 1, the class ID as 32 ASCII characters, the int64 offset
       of the chunk list, the chunks, then "List", the entry count and 20-byte entries (id, int64
       offset, int64 size), all little-endian.
-    Not thread-safe only in the sense that it has no state; every function is pure.
+    Stateless: every function may be called from any thread.
 */
 class ComponentStateLayout final
 {

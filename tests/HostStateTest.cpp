@@ -297,3 +297,43 @@ TEST_F (HostState, RestoreFromAnotherThreadNeverBlocksAndReportsThroughTheBoxes)
     EXPECT_EQ (parameterTexts (processor)["algorithm"], "Phasoid");
     EXPECT_EQ (processor.getUiWidth(), 700);
 }
+
+TEST_F (HostState, ADocumentNestedTooDeeplyIsRefusedWithoutParsing)
+{
+    // Deep enough to overflow the stack of a recursive parser, under a megabyte of text.
+    juce::String deep;
+    for (int i = 0; i < 200000; ++i)
+        deep << "<a>";
+
+    struct Case { const char* name; juce::String document; bool accepted; };
+    const Case cases[] {
+        { "deeply nested", "<ZelkQuorvaneV1c>" + deep, false },
+        { "deep, with quotes holding brackets", "<ZelkQuorvaneV1c x=\"<a>\">" + deep, false },
+        { "brackets in comments and attributes are no elements",
+          "<ZelkQuorvaneV1c><!-- " + deep + " --><paramValues algorithm=\"Phasoid\" morphRate=\"1\" note='" + deep.substring (0, 3000)
+              + "'/><nonParamValues uiWidth=\"700\" uiHeight=\"800\"/></ZelkQuorvaneV1c>", true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        QuorvaneAudioProcessor processor;
+        boxes.take();
+
+        const auto block = wrapDocument (c.document);
+        processor.setStateInformation (block.getData(), (int) block.getSize());
+
+        const auto shown = boxes.take();
+        if (c.accepted)
+        {
+            EXPECT_TRUE (shown.empty());
+            EXPECT_EQ (parameterTexts (processor)["algorithm"], "Phasoid");
+        }
+        else
+        {
+            ASSERT_EQ (shown.size(), 1u);
+            EXPECT_EQ (shown[0].text, "Host did not provide previous parameter settings in suitable format (1)");
+            EXPECT_EQ (parameterTexts (processor)["algorithm"], "Clean Rand");
+        }
+    }
+}

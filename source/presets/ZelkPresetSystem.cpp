@@ -23,6 +23,76 @@ const juce::String hostStateFailText { "Host did not provide previous parameter 
 
 juce::String hostStateFailure (int number) { return hostStateFailText + "(" + juce::String (number) + ")"; }
 
+/** Our documents nest three elements deep; anything near this is damage or a crafted file. */
+constexpr int maximumElementDepth = 256;
+
+/** True when no element of the text nests deeper than the limit.
+
+    JUCE's parser recurses once per nested element, so a document nested a few hundred thousand
+    deep (under a megabyte of text) would overflow the host's stack before any check of ours. This
+    scan follows the parser's notion of elements (comments, CDATA, processing instructions and
+    quoted attribute values do not open one) without recursing itself.
+*/
+bool nestsNoDeeperThan (const juce::String& text, int limit)
+{
+    auto p = text.getCharPointer();
+    int depth = 0;
+
+    const auto skipPast = [&p] (const char* terminator)
+    {
+        const auto found = p.indexOf (juce::CharPointer_ASCII (terminator));
+        if (found < 0)
+            p = p.findTerminatingNull();
+        else
+            p += found + (int) strlen (terminator);
+    };
+
+    while (! p.isEmpty())
+    {
+        if (*p != '<')
+        {
+            ++p;
+            continue;
+        }
+
+        if (p.compareUpTo (juce::CharPointer_ASCII ("<!--"), 4) == 0)          skipPast ("-->");
+        else if (p.compareUpTo (juce::CharPointer_ASCII ("<![CDATA["), 9) == 0) skipPast ("]]>");
+        else if (p.compareUpTo (juce::CharPointer_ASCII ("<?"), 2) == 0)        skipPast ("?>");
+        else if (p.compareUpTo (juce::CharPointer_ASCII ("<!"), 2) == 0)        skipPast (">");
+        else if (p.compareUpTo (juce::CharPointer_ASCII ("</"), 2) == 0)
+        {
+            --depth;
+            skipPast (">");
+        }
+        else
+        {
+            // An opening tag: find its end outside quoted attribute values.
+            juce::juce_wchar quote = 0, previous = 0;
+
+            for (++p; ! p.isEmpty(); ++p)
+            {
+                const auto c = *p;
+
+                if (quote != 0)                     { if (c == quote) quote = 0; }
+                else if (c == '"' || c == '\'')    quote = c;
+                else if (c == '>')                  break;
+
+                previous = c;
+            }
+
+            if (p.isEmpty())
+                break;
+
+            ++p;
+
+            if (previous != '/' && ++depth > limit)
+                return false;
+        }
+    }
+
+    return true;
+}
+
 /** Parses XML from bytes that may be damaged.
 
     JUCE's parser walks UTF-8 by its lead bytes and runs past the end of a buffer that holds
@@ -34,7 +104,12 @@ std::unique_ptr<juce::XmlElement> parseBytes (const void* data, size_t size)
     if (data == nullptr || size == 0 || size > (size_t) std::numeric_limits<int>::max())
         return {};
 
-    return juce::parseXML (juce::String::createStringFromData (data, (int) size));
+    const auto text = juce::String::createStringFromData (data, (int) size);
+
+    if (! nestsNoDeeperThan (text, maximumElementDepth))
+        return {};
+
+    return juce::parseXML (text);
 }
 
 std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file)

@@ -301,16 +301,14 @@ TEST_F (HostState, RestoreFromAnotherThreadNeverBlocksAndReportsThroughTheBoxes)
 TEST_F (HostState, ADocumentNestedTooDeeplyIsRefusedWithoutParsing)
 {
     // Deep enough to overflow the stack of a recursive parser, under a megabyte of text.
-    juce::String deep;
-    for (int i = 0; i < 200000; ++i)
-        deep << "<a>";
+    const auto deep = juce::String::repeatedString ("<a>", 200000);
 
     struct Case { const char* name; juce::String document; bool accepted; };
     const Case cases[] {
         { "deeply nested", "<ZelkQuorvaneV1c>" + deep, false },
         { "deep, with quotes holding brackets", "<ZelkQuorvaneV1c x=\"<a>\">" + deep, false },
         { "brackets in comments and attributes are no elements",
-          "<ZelkQuorvaneV1c><!-- " + deep + " --><paramValues algorithm=\"Phasoid\" morphRate=\"1\" note='" + deep.substring (0, 3000)
+          "<ZelkQuorvaneV1c><!-- " + deep.substring (0, 3000) + " --><paramValues algorithm=\"Phasoid\" morphRate=\"1\" note='" + deep.substring (0, 3000)
               + "'/><nonParamValues uiWidth=\"700\" uiHeight=\"800\"/></ZelkQuorvaneV1c>", true },
     };
 

@@ -8,7 +8,7 @@ packages=(
     libcurl4-openssl-dev libfreetype-dev libfontconfig1-dev
     libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev libasound2-dev
     libgtest-dev libgmock-dev
-    xvfb xauth
+    xvfb xauth xsettingsd
 )
 
 missing=()

@@ -14,8 +14,15 @@ run_suite() {
     cmake --build "$dir" --parallel "$jobs"
     # The suite runs on a private X server; the tests that pin down what happens without any
     # display (named "...WithoutDisplay...") skip there, so they run once more with none.
-    (cd "$dir" && xvfb-run -a -s "-screen 0 1920x1080x24" \
-        ctest --output-on-failure --parallel "$jobs" --timeout 600 -E WithoutDisplay)
+    # An XSETTINGS daemon names a theme on that server: without one, JUCE forks gsettings to ask,
+    # and a child forked while another thread holds AddressSanitizer's allocator lock spins forever.
+    (cd "$dir" && xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
+        printf "Net/ThemeName \"Adwaita\"\n" > xsettingsd.conf
+        xsettingsd -c xsettingsd.conf > /dev/null 2>&1 &
+        settingsDaemon=$!
+        trap "kill $settingsDaemon 2> /dev/null" EXIT
+        sleep 0.5
+        ctest --output-on-failure --parallel "$0" --timeout 600 -E WithoutDisplay' "$jobs")
     (cd "$dir" && env -u DISPLAY ctest --output-on-failure --parallel "$jobs" --timeout 600 -R WithoutDisplay)
 }
 

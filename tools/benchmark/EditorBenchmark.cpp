@@ -68,7 +68,7 @@ struct WakeUp final : juce::Timer
 /** Percent of one core that the process spends while the editor sits open with the message loop
     running: its timers, the limiter tint (kept alive as if a limiter worked) and, on screen, the
     repaints they cause. */
-double percentOfOneCoreWhileIdle (QuorvaneAudioProcessor& processor, double seconds)
+double percentOfOneCoreWhileIdle (QuorvaneAudioProcessor& processor, double seconds, bool limiting)
 {
     WakeUp wakeUp;
     const auto start = cpuSeconds (CLOCK_PROCESS_CPUTIME_ID);
@@ -76,8 +76,11 @@ double percentOfOneCoreWhileIdle (QuorvaneAudioProcessor& processor, double seco
 
     while (juce::Time::getMillisecondCounterHiRes() < end)
     {
-        processor.feedbackRmsActivity = 0.7f;
-        processor.outputPeakActivity = 0.7f;
+        if (limiting)
+        {
+            processor.feedbackRmsActivity = 0.7f;
+            processor.outputPeakActivity = 0.7f;
+        }
         juce::dispatchNextMessageOnSystemQueue (false);
     }
 
@@ -85,7 +88,7 @@ double percentOfOneCoreWhileIdle (QuorvaneAudioProcessor& processor, double seco
 }
 
 double idlePercentOfOneCore (QuorvaneAudioProcessor& processor, QuorvaneAudioProcessorEditor& editor,
-                             double seconds, bool onScreen)
+                             double seconds, bool onScreen, bool limiting)
 {
     if (onScreen)
     {
@@ -93,7 +96,7 @@ double idlePercentOfOneCore (QuorvaneAudioProcessor& processor, QuorvaneAudioPro
         editor.setVisible (true);
     }
 
-    const auto percent = percentOfOneCoreWhileIdle (processor, seconds);
+    const auto percent = percentOfOneCoreWhileIdle (processor, seconds, limiting);
 
     if (onScreen)
         editor.removeFromDesktop();
@@ -107,7 +110,7 @@ void runEditorBenchmark (double idleSeconds)
     QuorvaneAudioProcessor processor;
 
     // What this benchmark's own message loop costs with no editor open, to subtract.
-    const auto baseline = percentOfOneCoreWhileIdle (processor, idleSeconds);
+    const auto baseline = percentOfOneCoreWhileIdle (processor, idleSeconds, false);
 
     std::unique_ptr<juce::AudioProcessorEditor> created (processor.createEditor());
     auto& editor = static_cast<QuorvaneAudioProcessorEditor&> (*created);
@@ -120,8 +123,12 @@ void runEditorBenchmark (double idleSeconds)
 
     editor.setSize (520, 600);
     const auto onScreen = displayPresent();
-    std::cout << "  open, idle editor over " << idleSeconds << " s ("
-              << (onScreen ? "on screen" : "no display: timers only") << "): "
-              << std::setprecision (3) << idlePercentOfOneCore (processor, editor, idleSeconds, onScreen) - baseline
-              << " % of one core (above the " << baseline << " % of the message loop alone)\n";
+    std::cout << "  open, idle editor (" << (onScreen ? "on screen" : "no display: timers only")
+              << "), " << idleSeconds << " s each, above the " << std::setprecision (3) << baseline
+              << " % of one core that the message loop alone costs:\n";
+
+    for (const auto limiting : { false, true })
+        std::cout << (limiting ? "    limiters working, three knobs glowing: " : "    no limiting:                           ")
+                  << std::setw (6) << idlePercentOfOneCore (processor, editor, idleSeconds, onScreen, limiting) - baseline
+                  << " % of one core\n";
 }

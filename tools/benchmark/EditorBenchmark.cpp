@@ -108,9 +108,23 @@ double idlePercentOfOneCore (QuorvaneAudioProcessor& processor, QuorvaneAudioPro
 void runEditorBenchmark (double idleSeconds)
 {
     QuorvaneAudioProcessor processor;
+    const auto onScreen = displayPresent();
 
-    // What this benchmark's own message loop costs with no editor open, to subtract.
+    // What the message loop costs with no editor open (on screen: with an empty window of the
+    // same size, the part a host's own window costs anyway), to subtract.
+    juce::Component emptyWindow;
+    emptyWindow.setSize (520, 600);
+
+    if (onScreen)
+    {
+        emptyWindow.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        emptyWindow.setVisible (true);
+    }
+
     const auto baseline = percentOfOneCoreWhileIdle (processor, idleSeconds, false);
+
+    if (onScreen)
+        emptyWindow.removeFromDesktop();
 
     std::unique_ptr<juce::AudioProcessorEditor> created (processor.createEditor());
     auto& editor = static_cast<QuorvaneAudioProcessorEditor&> (*created);
@@ -122,10 +136,10 @@ void runEditorBenchmark (double idleSeconds)
                   << std::setw (7) << fullPaintMilliseconds (editor, width, height, false) << " ms from the panel's cache\n";
 
     editor.setSize (520, 600);
-    const auto onScreen = displayPresent();
     std::cout << "  open, idle editor (" << (onScreen ? "on screen" : "no display: timers only")
               << "), " << idleSeconds << " s each, above the " << std::setprecision (3) << baseline
-              << " % of one core that the message loop alone costs:\n";
+              << " % of one core that the message loop alone costs"
+              << (onScreen ? " with an empty window" : "") << ":\n";
 
     for (const auto limiting : { false, true })
         std::cout << (limiting ? "    limiters working, three knobs glowing: " : "    no limiting:                           ")

@@ -6,7 +6,7 @@ packages=(
     build-essential cmake ninja-build pkg-config patch
     juce-modules-source juce-tools
     libcurl4-openssl-dev libfreetype-dev libfontconfig1-dev
-    libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev libasound2-dev
+    libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev libxtst-dev libasound2-dev
     libgtest-dev libgmock-dev
     xvfb xauth xsettingsd
 )

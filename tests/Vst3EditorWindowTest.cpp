@@ -4,6 +4,7 @@
 
 #include "BackgroundAudioThread.h"
 #include "EditorHostWindow.h"
+#include "FakeXMouse.h"
 #include "LenientXErrorHandler.h"
 #include "Vst3BoundaryTestSupport.h"
 
@@ -306,4 +307,118 @@ TEST_F (Vst3EditorWindow, EditorSurvivesRepeatedOpeningResizingAndClosingWhileAu
     runMessageLoop (paintMilliseconds);
     EXPECT_TRUE (audioKeepsRunning());
     EXPECT_TRUE (showsDrawnEditor (captureOnceDrawn (*window), window->getEditor().getLocalBounds()));
+}
+
+//==============================================================================
+namespace
+{
+/** What a host hears about one parameter from the plug-in: value changes and gestures. */
+struct HostSideRecorder final : juce::AudioProcessorParameter::Listener
+{
+    explicit HostSideRecorder (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
+    ~HostSideRecorder() override { parameter.removeListener (this); }
+
+    void parameterValueChanged (int, float) override { ++valueChanges; }
+    void parameterGestureChanged (int, bool starting) override { ++(starting ? gestureBegins : gestureEnds); }
+
+    void reset() { valueChanges = gestureBegins = gestureEnds = 0; }
+
+    juce::AudioProcessorParameter& parameter;
+    std::atomic<int> valueChanges { 0 }, gestureBegins { 0 }, gestureEnds { 0 };
+};
+
+juce::AudioProcessorParameter* findParameter (juce::AudioProcessor& plugin, const juce::String& name)
+{
+    for (auto* parameter : plugin.getParameters())
+        if (parameter->getName (64) == name)
+            return parameter;
+
+    return nullptr;
+}
+
+/** The centre of the "Gain" knob (above its value box) on the screen, at the design size. */
+juce::Point<int> gainKnobCentreOnScreen (EditorHostWindow& window)
+{
+    constexpr int knobX = 15, knobY = 311, knobWidth = 75, knobHeight = 88, valueBoxHeight = 16;
+    return window.getEditor().getScreenPosition()
+           + juce::Point<int> (knobX + knobWidth / 2, knobY + (knobHeight - valueBoxHeight) / 2);
+}
+} // namespace
+
+TEST_F (Vst3EditorWindow, DraggingAKnobTellsTheHostWithAGestureAroundIt)
+{
+    FakeXMouse mouse;
+    if (! mouse.isAvailable())
+        GTEST_SKIP() << "the X server has no XTEST extension to move the pointer with";
+
+    auto* gain = findParameter (host->getInstance(), "Gain");
+    ASSERT_NE (gain, nullptr);
+    HostSideRecorder hostSide (*gain);
+
+    auto window = openEditor();
+    ASSERT_NE (window, nullptr);
+
+    // Windows of other tests running at the same time open centred on the shared screen; the
+    // knob at the far left of a window in the corner is never under one of them.
+    window->setTopLeftPosition (0, 0);
+    captureOnceDrawn (*window);
+
+    const auto before = gain->getValue();
+    const auto centre = gainKnobCentreOnScreen (*window);
+    mouse.moveTo (centre);
+    runMessageLoop (150);
+    hostSide.reset();
+
+    mouse.setButtonDown (true);
+    runMessageLoop (100);
+
+    for (int step = 1; step <= 8; ++step)
+    {
+        mouse.moveTo (centre.translated (0, -6 * step));
+        runMessageLoop (60);
+    }
+
+    mouse.setButtonDown (false);
+    runMessageLoop (200);
+
+    EXPECT_EQ (hostSide.gestureBegins.load(), 1);
+    EXPECT_EQ (hostSide.gestureEnds.load(), 1);
+    EXPECT_GE (hostSide.valueChanges.load(), 3) << "every change of a drag is sent to the host";
+    EXPECT_GT (gain->getValue(), before) << "dragging upwards turns the knob up";
+    EXPECT_TRUE (audioKeepsRunning());
+}
+
+TEST_F (Vst3EditorWindow, HostAutomationMovesTheKnobWithoutBeingSentBack)
+{
+    auto* gain = findParameter (host->getInstance(), "Gain");
+    ASSERT_NE (gain, nullptr);
+    HostSideRecorder hostSide (*gain);
+
+    auto window = openEditor();
+    ASSERT_NE (window, nullptr);
+    const auto first = captureOnceDrawn (*window);
+
+    const auto knobArea = juce::Rectangle<int> (15, 311, 75, 72);
+    hostSide.reset();
+
+    for (int step = 0; step <= 10; ++step)
+    {
+        gain->setValue ((float) step / 10.0f); // what automation does: no notification
+        runMessageLoop (100);
+    }
+
+    EXPECT_EQ (hostSide.valueChanges.load(), 0) << "the knob's refresh must never echo automation to the host";
+    EXPECT_EQ (hostSide.gestureBegins.load(), 0);
+
+    // The knob shows the automated value: its pixels changed.
+    juce::String error;
+    const auto last = window->captureEditor (error);
+    ASSERT_TRUE (last.isValid()) << error;
+    int differing = 0;
+
+    for (int y = knobArea.getY(); y < knobArea.getBottom(); ++y)
+        for (int x = knobArea.getX(); x < knobArea.getRight(); ++x)
+            differing += first.getPixelAt (x, y) != last.getPixelAt (x, y) ? 1 : 0;
+
+    EXPECT_GT (differing, 50);
 }

@@ -34,6 +34,26 @@ protected:
         return editor;
     }
 
+    /** An editor whose invitation is shown and answered "Yes, please" with a valid address,
+        the form going to the given server. */
+    std::unique_ptr<QuorvaneAudioProcessorEditor> openAndAcceptInvitation (const LoopbackHttpServer& server)
+    {
+        processor.pluginSettings.propertiesFile.setValue (processor.pluginSettings.subscriptionEndpointKey, server.getBaseUrl());
+        clock.created = 0;
+
+        auto editor = openAndTick (24);
+        auto* invite = editor->getMainUI().getInvite();
+        EXPECT_NE (invite, nullptr);
+
+        if (invite != nullptr)
+        {
+            invite->emailEditor.setText ("ann@example.org");
+            invite->onYesClicked();
+        }
+
+        return editor;
+    }
+
     bool invitationShownAfter24Ticks()
     {
         auto editor = openAndTick (24);
@@ -171,14 +191,8 @@ TEST_F (InvitationTimingTest, ClosingTheEditorDuringTheInvitationStoresNothing)
 TEST_F (InvitationTimingTest, YesIsStoredOnceThePostHasCompleted)
 {
     LoopbackHttpServer server;
-    processor.pluginSettings.propertiesFile.setValue (processor.pluginSettings.subscriptionEndpointKey, server.getBaseUrl());
-    clock.created = 0;
-
-    auto editor = openAndTick (24);
+    auto editor = openAndAcceptInvitation (server);
     auto& ui = editor->getMainUI();
-    ASSERT_NE (ui.getInvite(), nullptr);
-    ui.getInvite()->emailEditor.setText ("ann@example.org");
-    ui.getInvite()->onYesClicked();
 
     EXPECT_GE (testhelpers::pumpUntil ([&] { return ui.getInvite() == nullptr; }, 20000), 0.0);
     EXPECT_EQ (server.getRequests().size(), 1u);
@@ -189,15 +203,9 @@ TEST_F (InvitationTimingTest, ClosingTheEditorDuringThePostStoresNothing)
 {
     LoopbackHttpServer server;
     server.setBehaviour (LoopbackHttpServer::Behaviour::stall);
-    processor.pluginSettings.propertiesFile.setValue (processor.pluginSettings.subscriptionEndpointKey, server.getBaseUrl());
-    clock.created = 0;
 
     {
-        auto editor = openAndTick (24);
-        auto& ui = editor->getMainUI();
-        ASSERT_NE (ui.getInvite(), nullptr);
-        ui.getInvite()->emailEditor.setText ("ann@example.org");
-        ui.getInvite()->onYesClicked();
+        auto editor = openAndAcceptInvitation (server);
         ASSERT_TRUE (server.waitForRequests (1, 10000));
     }
 

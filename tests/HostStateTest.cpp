@@ -84,8 +84,9 @@ TEST_F (HostState, SaveThenRestoreIntoFreshProcessorBringsEverythingBack)
 
     EXPECT_EQ (parameterTexts (restored), savedTexts);
     EXPECT_EQ (parameterTexts (restored)["peakLimit"], "-0.00");
-    EXPECT_EQ (restored.getUiWidth(), 260);
-    EXPECT_EQ (restored.getUiHeight(), 300);
+    // Saved before any editor opened: the size stays unset and the editor opens at the design size.
+    EXPECT_EQ (restored.getUiWidth(), 520);
+    EXPECT_EQ (restored.getUiHeight(), 600);
 
     auto* presets = restored.getPresetSystem();
     EXPECT_EQ (presets->getCurrentPresetName(), "Luciferase");
@@ -109,6 +110,40 @@ TEST_F (HostState, EditorSizeTravelsWithTheState)
     restored.setStateInformation (block.getData(), (int) block.getSize());
     EXPECT_EQ (restored.getUiWidth(), 780);
     EXPECT_EQ (restored.getUiHeight(), 900);
+}
+
+TEST_F (HostState, RestoredEditorSizeIsRaisedToTheMinimumOrLeftUnsetWhenTheStateHoldsNone)
+{
+    struct Case { const char* entries; const char* width; const char* height; };
+    const Case cases[] {
+        { "uiWidth=\"-1\" uiHeight=\"-1\"", "-1", "-1" },      // saved before the editor ever opened
+        { "", "-1", "-1" },                                        // no size entries
+        { "uiWidth=\"abc\" uiHeight=\" \"", "-1", "-1" },        // not numbers
+        { "uiWidth=\"-7\" uiHeight=\"450\"", "-1", "450" },       // each entry on its own
+        { "uiWidth=\"390\" uiHeight=\"450\"", "390", "450" },
+        { "uiWidth=\"100\" uiHeight=\"100\"", "260", "300" },
+        { "uiWidth=\"0\" uiHeight=\" 350px\"", "260", "350" },
+        { "uiWidth=\"2080\" uiHeight=\"2400\"", "2080", "2400" }, // remembered sizes are not limited above
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.entries);
+        QuorvaneAudioProcessor processor;
+        processor.setUiWidth (780);
+        processor.setUiHeight (900);
+
+        const auto block = wrapDocument (juce::String ("<ZelkQuorvaneV1c><paramValues algorithm=\"Phasoid\"/><nonParamValues ")
+                                         + c.entries + "/></ZelkQuorvaneV1c>");
+        processor.setStateInformation (block.getData(), (int) block.getSize());
+
+        juce::StringPairArray raw;
+        processor.getNonParameterValues (raw);
+        EXPECT_EQ (raw["uiWidth"], c.width);
+        EXPECT_EQ (raw["uiHeight"], c.height);
+    }
+
+    EXPECT_TRUE (boxes.take().empty());
 }
 
 TEST_F (HostState, LengthFieldIsBlockSizeLessNine)
@@ -272,8 +307,9 @@ TEST_F (HostState, OldNumericRootKeepsUnnamedParametersAndTheCurrentPreset)
     EXPECT_EQ (texts["morphRate"], "2");
     EXPECT_EQ (texts["polarity"], "On");
     EXPECT_EQ (texts["xTalk"], "58.80");
-    EXPECT_EQ (processor.getUiWidth(), 260);
-    EXPECT_EQ (processor.getUiHeight(), 300);
+    // Old roots without a size leave it unset.
+    EXPECT_EQ (processor.getUiWidth(), 520);
+    EXPECT_EQ (processor.getUiHeight(), 600);
     EXPECT_EQ (processor.getPresetSystem()->getCurrentPresetName(), "Mannequin");
     EXPECT_EQ (processor.getPresetSystem()->getPresetValue ("algorithm"), "Flangoid");
 }

@@ -97,12 +97,13 @@ TEST_F (LegacyLoader, AttributeNamesAreComparedExactly)
     EXPECT_EQ (map ("<ZelkQuorvaneV1b ALGORITHM=\"Phasoid\"/>").parameters["algorithm"], "");
 }
 
-TEST_F (LegacyLoader, EditorSizeIsRaisedToTheMinimum)
+TEST_F (LegacyLoader, EditorSizeIsRaisedToTheMinimumOrUnsetWhenTheRootHoldsNone)
 {
     struct Case { const char* attributes; const char* width; const char* height; };
     const Case cases[] {
-        { "", "260", "300" }, { "uiWidth=\"100\" uiHeight=\"100\"", "260", "300" },
-        { "uiWidth=\"400\" uiHeight=\"500\"", "400", "500" }, { "uiWidth=\"abc\" uiHeight=\"-7\"", "260", "300" },
+        { "", "-1", "-1" }, { "uiWidth=\"100\" uiHeight=\"100\"", "260", "300" },
+        { "uiWidth=\"400\" uiHeight=\"500\"", "400", "500" }, { "uiWidth=\"abc\" uiHeight=\"-7\"", "-1", "-1" },
+        { "uiWidth=\"0\" uiHeight=\"\"", "260", "-1" }, { "UIWIDTH=\"400\"", "-1", "-1" },
     };
 
     for (auto* tag : { "MYPLUGINSETTINGS", "ZelkQuorvaneV1", "ZelkQuorvaneV1a", "ZelkQuorvaneV1b", "Unknown" })

@@ -1,5 +1,6 @@
 #include "QuorvaneLegacyLoader.h"
 
+#include "StoredEditorSize.h"
 #include "processor/QuorvaneAudioProcessor.h"
 
 #include <cmath>
@@ -24,9 +25,9 @@ float oldFixedDelayFactor()
     return factor;
 }
 
-int atLeast (int minimum, const juce::XmlElement& root, const char* attribute)
+juce::String storedSize (const juce::XmlElement& root, const char* attribute, int minimum)
 {
-    return juce::jmax (minimum, root.getIntAttribute (attribute, minimum));
+    return juce::String (StoredEditorSize::fromText (root.getStringAttribute (attribute), minimum));
 }
 } // namespace
 
@@ -47,8 +48,8 @@ void QuorvaneLegacyLoader::map (const juce::XmlElement& root,
                                 juce::StringPairArray& parameterValues,
                                 juce::StringPairArray& nonParameterValues)
 {
-    nonParameterValues.set ("uiWidth", juce::String (atLeast (260, root, "uiWidth")));
-    nonParameterValues.set ("uiHeight", juce::String (atLeast (300, root, "uiHeight")));
+    nonParameterValues.set ("uiWidth", storedSize (root, "uiWidth", 260));
+    nonParameterValues.set ("uiHeight", storedSize (root, "uiHeight", 300));
 
     const auto tag = root.getTagName();
     const bool oldFixedDelayScale = tag.equalsIgnoreCase (oldestTag) || tag.equalsIgnoreCase (v1Tag);

@@ -23,7 +23,8 @@ public:
     /** Sets every parameter from its text; an absent or empty text restores the default. */
     virtual void setParameterValues (const juce::StringPairArray& values) = 0;
 
-    /** Takes the editor size, raised to at least 260 x 300. */
+    /** Takes the editor size, raised to at least 260 x 300; a size that is absent, negative or
+        not a number leaves it unset (-1), so the next editor opens at the design size. */
     virtual void setNonParameterValues (const juce::StringPairArray& values) = 0;
 
     /** The one preset system the processor owns; not owned by the caller. */

@@ -2,6 +2,7 @@
 
 #include "editor/QuorvaneAudioProcessorEditor.h"
 #include "presets/QuorvaneLegacyLoader.h"
+#include "presets/StoredEditorSize.h"
 #include "presets/ZelkPresetSystem.h"
 
 #include "QuorvaneBinaryData.h"
@@ -180,8 +181,8 @@ void QuorvaneAudioProcessor::setParameterValues (const juce::StringPairArray& va
 
 void QuorvaneAudioProcessor::setNonParameterValues (const juce::StringPairArray& values)
 {
-    uiWidth = std::max (260, values["uiWidth"].getIntValue());
-    uiHeight = std::max (300, values["uiHeight"].getIntValue());
+    uiWidth = StoredEditorSize::fromText (values["uiWidth"], 260);
+    uiHeight = StoredEditorSize::fromText (values["uiHeight"], 300);
 }
 
 ZelkPresetSystem* QuorvaneAudioProcessor::getPresetSystem() { return presetSystem.get(); }

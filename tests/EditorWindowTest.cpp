@@ -2,6 +2,8 @@
 // double-click reset, the process-wide look and feel and the size in the saved state.
 
 #include "EditorTestSupport.h"
+#include "WidgetTestSupport.h"
+#include "lookandfeel/StylePalette.h"
 
 #include <gtest/gtest.h>
 
@@ -186,4 +188,49 @@ TEST_F (EditorWindowTest, TheEditorSizeTravelsThroughTheSavedState)
     EXPECT_EQ (editor->getWidth(), 780);
     EXPECT_EQ (editor->getHeight(), 900);
     EXPECT_FLOAT_EQ (scaleOf (editor->getMainUI()), 1.5f);
+}
+
+TEST_F (EditorWindowTest, SizesAHostChoosesOffTheAspectRatioArePaintedToTheLastPixel)
+{
+    // Hosts may hand the view a size of their own, without asking the view first.
+    struct Case { int width, height; float scale; juce::Rectangle<int> strip; };
+    const Case cases[] {
+        { 392, 300, 0.5f, { 260, 0, 132, 300 } },
+        { 700, 600, 1.0f, { 520, 0, 180, 600 } },
+        { 520, 900, 1.0f, { 0, 600, 520, 300 } },
+    };
+    const juce::Colour sentinel (0xffff00ff);
+
+    for (const auto& c : cases)
+    {
+        const auto name = juce::String (c.width) + "x" + juce::String (c.height);
+        SCOPED_TRACE (name);
+        auto editor = openEditor();
+        editor->setSize (c.width, c.height);
+
+        EXPECT_FLOAT_EQ (scaleOf (editor->getMainUI()), c.scale);
+        EXPECT_EQ (boundsOf (editor->getMainUI()), juce::Rectangle<int> (0, 0, 520, 600));
+        EXPECT_EQ (boundsOf (editor->getResizer()), juce::Rectangle<int> (c.width - 16, c.height - 16, 16, 16));
+
+        juce::Image image (juce::Image::ARGB, c.width, c.height, false);
+        {
+            juce::Graphics g (image);
+            g.fillAll (sentinel);
+            editor->paintEntireComponent (g, true);
+        }
+        widgettest::savePng (image, "editor-host-size-" + name);
+
+        int sentinelPixels = 0;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                sentinelPixels += image.getPixelAt (x, y) == sentinel ? 1 : 0;
+        EXPECT_EQ (sentinelPixels, 0);
+
+        // Beside or below the panel the window reads as a dark frame; the panel keeps its place.
+        EXPECT_EQ (image.getPixelAt (c.strip.getCentreX(), c.strip.getY() + 4), StylePalette::panelDark);
+        const auto insidePanel = juce::Point<float> (20.0f, 300.0f) * c.scale;
+        EXPECT_NE (image.getPixelAt ((int) insidePanel.x, (int) insidePanel.y), StylePalette::panelDark);
+        EXPECT_EQ (processor.getUiWidth(), c.width);
+        EXPECT_EQ (processor.getUiHeight(), c.height);
+    }
 }

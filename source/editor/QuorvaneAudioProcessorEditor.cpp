@@ -1,5 +1,6 @@
 #include "QuorvaneAudioProcessorEditor.h"
 
+#include "lookandfeel/StylePalette.h"
 #include "processor/QuorvaneAudioProcessor.h"
 
 namespace
@@ -22,6 +23,9 @@ QuorvaneAudioProcessorEditor::QuorvaneAudioProcessorEditor (QuorvaneAudioProcess
     // Fonts made by typeface name are resolved through the default look and feel and cached
     // process-wide; a lookup made while another look and feel was the default must not stick.
     juce::Typeface::clearTypefaceCache();
+
+    // Every pixel is painted, so nothing of the host's window shows through.
+    setOpaque (true);
 
     mainUI = std::make_unique<MainUI> (processorRef, lookAndFeel, settings);
     addAndMakeVisible (mainUI.get());
@@ -54,6 +58,11 @@ QuorvaneAudioProcessorEditor::~QuorvaneAudioProcessorEditor()
 float QuorvaneAudioProcessorEditor::scaleForSize (int width, int height)
 {
     return juce::jmin ((float) height * inverseDesignHeight, (float) width * inverseDesignWidth);
+}
+
+void QuorvaneAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    g.fillAll (StylePalette::panelDark);
 }
 
 void QuorvaneAudioProcessorEditor::resized()

@@ -21,6 +21,9 @@ public:
     QuorvaneAudioProcessorEditor (QuorvaneAudioProcessor& processorToEdit, PluginSettings* settings);
     ~QuorvaneAudioProcessorEditor() override;
 
+    /** Fills the whole window: a host may choose a size off the design's aspect ratio, and the
+        strip beside or below the scaled panel then shows a dark frame. */
+    void paint (juce::Graphics& g) override;
     void resized() override;
 
     MainUI& getMainUI() const noexcept { return *mainUI; }

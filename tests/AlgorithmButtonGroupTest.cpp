@@ -127,7 +127,7 @@ TEST_F (AlgorithmButtons, ConstructionShowsTheParametersCurrentChoiceOnly)
     EXPECT_EQ (onButtons(), std::vector<int> { 0 });
 }
 
-TEST_F (AlgorithmButtons, ClickOnANewChoiceSetsIndexOverFourWithOneNotificationAndNoGesture)
+TEST_F (AlgorithmButtons, ClickOnANewChoiceSetsIndexOverFourWithOneNotificationInsideAGesture)
 {
     for (int index : { 2, 4, 1, 0, 3 })
     {
@@ -137,8 +137,8 @@ TEST_F (AlgorithmButtons, ClickOnANewChoiceSetsIndexOverFourWithOneNotificationA
 
         EXPECT_EQ (processor.algorithmParam->getIndex(), index);
         EXPECT_EQ (onButtons(), std::vector<int> { index });
-        ASSERT_EQ (host.describe(), "value");
-        EXPECT_FLOAT_EQ (host.events[0].newValue, (float) index / 4.0f);
+        ASSERT_EQ (host.describe(), "begin value end");
+        EXPECT_FLOAT_EQ (host.events[1].newValue, (float) index / 4.0f);
     }
 }
 
@@ -150,8 +150,8 @@ TEST_F (AlgorithmButtons, ClickOnTheCurrentChoiceSendsTheSameValueOnceMore)
     clickButton (3);
 
     EXPECT_EQ (onButtons(), std::vector<int> { 3 });
-    ASSERT_EQ (host.describe(), "value");
-    EXPECT_FLOAT_EQ (host.events[0].newValue, 0.75f);
+    ASSERT_EQ (host.describe(), "begin value end");
+    EXPECT_FLOAT_EQ (host.events[1].newValue, 0.75f);
 }
 
 TEST_F (AlgorithmButtons, AutomationSwitchesTheButtonsAtTheNextTickWithoutTellingTheHost)

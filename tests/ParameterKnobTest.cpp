@@ -171,7 +171,7 @@ TEST_F (ParameterKnob, AButtonHeldOnTheTextBoxDoesNotCountAsHeldOnTheKnob)
     EXPECT_EQ (host.valueCount(), 0);
 }
 
-TEST_F (ParameterKnob, TypedValueSetsTheParameterWithAGestureButNoValueNotification)
+TEST_F (ParameterKnob, TypedValueReachesTheHostOnceInsideAGesture)
 {
     HostView host (processor, parameter());
     auto& box = textBox();
@@ -184,10 +184,25 @@ TEST_F (ParameterKnob, TypedValueSetsTheParameterWithAGestureButNoValueNotificat
 
     EXPECT_EQ (parameterText(), "55.50");
     EXPECT_EQ (box.getText(), "55.50");
-    EXPECT_EQ (host.describe(), "begin end");
+    ASSERT_EQ (host.describe(), "begin value end");
+    EXPECT_EQ (parameter().getText (host.events[1].newValue, 64), "55.50");
 }
 
-TEST_F (ParameterKnob, DoubleClickReturnsToTheCurrentPresetsValueWithoutValueNotification)
+TEST_F (ParameterKnob, WheelStepReachesTheHostOnceInsideAGesture)
+{
+    automate (0.5f);
+    knob.timerCallback();
+    HostView host (processor, parameter());
+
+    window.wheel (knob, knobCentre(), 0.1f);
+
+    EXPECT_GT ((float) knob.getValue(), 0.5f);
+    EXPECT_FLOAT_EQ (parameter().getValue(), (float) knob.getValue());
+    ASSERT_EQ (host.describe(), "begin value end");
+    EXPECT_FLOAT_EQ (host.events[1].newValue, (float) knob.getValue());
+}
+
+TEST_F (ParameterKnob, DoubleClickReturnsToTheCurrentPresetsValueAndTellsTheHostInsideTheResetsGesture)
 {
     access.loadPreset ("Factory", "Grotto");
     ASSERT_EQ (parameterText(), "24.40");
@@ -199,9 +214,9 @@ TEST_F (ParameterKnob, DoubleClickReturnsToTheCurrentPresetsValueWithoutValueNot
 
     EXPECT_EQ (parameterText(), "24.40");
     EXPECT_EQ (textBox().getText(), "24.40");
-    EXPECT_EQ (host.valueCount(), 0) << host.describe();
-    // Each press of the two clicks is a gesture of its own, and the reset is one more.
-    EXPECT_EQ (host.describe(), "begin end begin end begin end");
+    // Each press of the two clicks is a gesture of its own (no change), and the reset is one more.
+    ASSERT_EQ (host.describe(), "begin end begin end begin value end");
+    EXPECT_FLOAT_EQ (host.events[5].newValue, parameter().getValueForText ("24.40"));
     EXPECT_TRUE (knob.isDoubleClickReturnEnabled());
 }
 

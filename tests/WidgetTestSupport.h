@@ -111,6 +111,19 @@ public:
         clock += 1000; // anything after this is a fresh click
     }
 
+    /** One step of the mouse wheel over a point of target (positive: away from the user). */
+    void wheel (juce::Component& target, juce::Point<int> position, float deltaY)
+    {
+        clock += 10;
+        juce::MouseWheelDetails details;
+        details.deltaX = 0.0f;
+        details.deltaY = deltaY;
+        details.isReversed = false;
+        details.isSmooth = false;
+        details.isInertial = false;
+        getPeer()->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, toWindow (target, position), clock, details);
+    }
+
     /** Lets enough time pass that the next click is a single click. */
     void pause() { clock += 1000; }
 

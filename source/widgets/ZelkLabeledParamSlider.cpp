@@ -52,6 +52,7 @@ void ZelkLabeledParamSlider::updateFromParameter()
     if (isMouseButtonDown())
         return;
 
+    const juce::ScopedValueSetter<bool> refreshing (refreshingFromParameter, true);
     setValue ((double) value, juce::sendNotificationAsync);
 }
 
@@ -64,27 +65,24 @@ void ZelkLabeledParamSlider::timerCallback()
 void ZelkLabeledParamSlider::valueChanged()
 {
     const auto value = (float) getValue();
+    parameter->setValue (value);
 
-    // Only a change the user makes with a button held on the knob goes to the host; everything
-    // else (refreshes above all) only sets the value, so automation is never echoed back.
-    if (isMouseButtonDown())
-    {
-        parameter->setValue (value);
+    // JUCE's Slider wraps every change the user makes (drag, typed value, wheel step, reset) in
+    // a gesture; those reach the host. A refresh only copies what the parameter already holds:
+    // telling the host would echo its own automation back to it.
+    if (openGestures > 0 && ! refreshingFromParameter)
         parameter->sendValueChangedMessageToListeners (value);
-    }
-    else
-    {
-        parameter->setValue (value);
-    }
 }
 
 void ZelkLabeledParamSlider::startedDragging()
 {
+    ++openGestures;
     parameter->beginChangeGesture();
 }
 
 void ZelkLabeledParamSlider::stoppedDragging()
 {
+    openGestures = juce::jmax (0, openGestures - 1);
     parameter->endChangeGesture();
 }
 

@@ -13,10 +13,10 @@
 
     The box under the knob shows the parameter's own value text and takes typed values; an
     optional label above it shows the parameter's name. Every 33 ms the knob copies the
-    parameter's value, except while a mouse button is held on it. A change made by the user is
-    written to the parameter; the host is told about it only while a mouse button is held on
-    the knob, so a refresh never echoes host automation back to the host. Drags, typed values
-    and resets are wrapped in the parameter's change gestures. A double-click returns the knob
+    parameter's value, except while a mouse button is held on it; that refresh never tells the
+    host, so host automation is never echoed back. Every change the user makes (drag, click,
+    typed value, wheel step, reset) is written to the parameter and reaches the host once,
+    inside one of the parameter's change gestures. A double-click returns the knob
     to the current preset's value for the parameter (its default when the preset has none) and
     arms that value for Alt-clicks.
 
@@ -43,7 +43,7 @@ public:
     virtual void setBounds (juce::Rectangle<int> newBounds);
 
     /** Copies the parameter's value into the knob unless it is unchanged or a mouse button is
-        held on the knob. The write-back this causes never reaches the host.
+        held on the knob. This change never reaches the host.
     */
     virtual void updateFromParameter();
 
@@ -80,6 +80,8 @@ private:
     std::unique_ptr<juce::Label> label;
     juce::AudioProcessorParameterWithID* parameter;
     std::optional<std::array<juce::Colour, 4>> valueBoxColours;
+    bool refreshingFromParameter = false;
+    int openGestures = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZelkLabeledParamSlider)
 };

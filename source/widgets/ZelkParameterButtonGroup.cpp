@@ -104,7 +104,10 @@ void ZelkParameterButtonGroup::buttonClicked (juce::Button*)
     {
         if (buttons[i]->getToggleState())
         {
+            // A VST3 host expects every edit between a gesture's begin and end.
+            parameter.beginChangeGesture();
             parameter.setValueNotifyingHost ((float) i / (float) (buttons.size() - 1));
+            parameter.endChangeGesture();
             lastIndex = i;
             return;
         }

@@ -7,7 +7,7 @@
 
     The first choice sits at the bottom, the last at the top; each button has its own tick
     colour, running from red to cyan. A click sets the parameter and tells the host once,
-    without a change gesture. Every 33 ms the group selects the button of the parameter's
+    inside a change gesture. Every 33 ms the group selects the button of the parameter's
     current choice when that choice has changed, without telling anybody.
 
     The look and feel draws the frame as group style 1. Message thread only; the parameter is

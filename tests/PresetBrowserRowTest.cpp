@@ -46,6 +46,21 @@ protected:
         return presettest::parameterTexts (processor)[id];
     }
 
+    /** Clicks the button the given number of times; the box's text after each click. */
+    juce::StringArray walk (juce::Button& button, const juce::ComboBox& box, int clicks)
+    {
+        juce::StringArray visited;
+
+        for (int i = 0; i < clicks; ++i)
+        {
+            clickOn (button);
+            settle();
+            visited.add (box.getText());
+        }
+
+        return visited;
+    }
+
     DialogBoxes dialogs;
     ZelkMessageBoxes::ScopedOverride dialogOverride { dialogs };
     QuorvaneAudioProcessor processor;
@@ -141,9 +156,7 @@ TEST_F (PresetBrowserRow, ShowsTheCurrentGroupAndPresetWithoutLoadingIt)
 
     const auto groups = access.getPresetGroups();
     EXPECT_EQ (itemsOf (r.getGroupBox()), groups);
-    EXPECT_EQ (groups[groups.size() - 1], "User");
-    EXPECT_TRUE (groups.contains ("Factory"));
-    EXPECT_TRUE (groups.contains ("SyncBPM"));
+    EXPECT_EQ (groups, juce::StringArray ({ "Factory", "SyncBPM", "User" }));
     EXPECT_EQ (r.getGroupBox().getText(), "Factory");
     EXPECT_EQ (r.getGroupBox().getSelectedItemIndex(), groups.indexOf ("Factory"));
     EXPECT_EQ (r.getGroupBox().getItemId (0), 1);
@@ -193,6 +206,43 @@ TEST_F (PresetBrowserRow, PresetStepsWrapAndLoadAtOnceAndAgainWhenTheBoxNotifies
         settle();
         EXPECT_EQ (access.loads, juce::StringArray (expected, expected));
     }
+}
+
+TEST_F (PresetBrowserRow, PresetStepsWalkTheNameOrderAndWrapWhateverOrderTheFilesWereWrittenIn)
+{
+    const auto group = presetsFolder().getChildFile ("Walk");
+    ASSERT_TRUE (group.createDirectory());
+    for (auto* name : { "Gamma", "_last", "alpha", "10 Ten", "Beta" })
+        ASSERT_TRUE (group.getChildFile (juce::String (name) + ".zpf")
+                         .replaceWithText ("<ZelkQuorvaneV1c><paramValues mix=\"40.00\"/></ZelkQuorvaneV1c>"));
+
+    auto& r = makeRow();
+    r.getGroupBox().setText ("Walk", juce::sendNotificationSync);
+
+    const juce::StringArray sorted { "10 Ten", "alpha", "Beta", "Gamma", "_last" };
+    EXPECT_EQ (itemsOf (r.getPresetBox()), sorted);
+
+    EXPECT_EQ (walk (r.getPresetNextButton(), r.getPresetBox(), 6),
+               juce::StringArray ({ "10 Ten", "alpha", "Beta", "Gamma", "_last", "10 Ten" }));
+    EXPECT_EQ (walk (r.getPresetPrevButton(), r.getPresetBox(), 6),
+               juce::StringArray ({ "_last", "Gamma", "Beta", "alpha", "10 Ten", "_last" }));
+    EXPECT_EQ (access.getCurrentPresetName(), "_last");
+    EXPECT_TRUE (dialogs.warnings.isEmpty());
+}
+
+TEST_F (PresetBrowserRow, GroupStepsWalkTheNameOrderWithUserLastAndWrap)
+{
+    for (auto* name : { "zeta", "Alpha", "10 Ten" })
+        ASSERT_TRUE (presetsFolder().getChildFile (name).createDirectory());
+
+    auto& r = makeRow();
+    EXPECT_EQ (itemsOf (r.getGroupBox()), juce::StringArray ({ "10 Ten", "Alpha", "Factory", "SyncBPM", "zeta", "User" }));
+    ASSERT_EQ (r.getGroupBox().getText(), "Factory");
+
+    EXPECT_EQ (walk (r.getGroupNextButton(), r.getGroupBox(), 6),
+               juce::StringArray ({ "SyncBPM", "zeta", "User", "10 Ten", "Alpha", "Factory" }));
+    EXPECT_EQ (walk (r.getGroupPrevButton(), r.getGroupBox(), 3),
+               juce::StringArray ({ "Alpha", "10 Ten", "User" }));
 }
 
 TEST_F (PresetBrowserRow, SteppingToAPresetAppliesItsValues)

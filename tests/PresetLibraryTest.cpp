@@ -174,18 +174,62 @@ TEST_F (PresetLibrary, NoDefaultPresetNameLeavesTheCurrentPresetEmpty)
     EXPECT_EQ (system->getCurrentPresetGroup(), "");
 }
 
-TEST_F (PresetLibrary, GroupsComeInListingOrderWithUserLast)
+TEST_F (PresetLibrary, GroupsAreSortedByNameIgnoringCaseWithUserLast)
 {
     auto system = makeSystem();
-    ASSERT_TRUE (presetsFolder().getChildFile ("Zeta").createDirectory());
+    for (auto* name : { "zeta", "_Under", "beta", "10 Ten", "Alpha" })
+        ASSERT_TRUE (presetsFolder().getChildFile (name).createDirectory());
     ASSERT_TRUE (presetsFolder().getChildFile ("stray.zpf").replaceWithText ("not a group"));
 
-    const auto groups = system->getPresetGroups();
-    ASSERT_EQ (groups.size(), 4);
-    EXPECT_EQ (groups[3], "User");
-    EXPECT_TRUE (groups.contains ("Factory"));
-    EXPECT_TRUE (groups.contains ("SyncBPM"));
-    EXPECT_TRUE (groups.contains ("Zeta"));
+    // "_" sorts after the letters, yet "User" stays last.
+    const juce::StringArray expected { "10 Ten", "Alpha", "beta", "Factory", "SyncBPM", "zeta", "_Under", "User" };
+
+    EXPECT_EQ (system->getPresetGroups(), expected);
+    EXPECT_EQ (system->getPresetGroups(), expected);
+}
+
+TEST_F (PresetLibrary, FactoryGroupsListTheirPresetsSortedByName)
+{
+    auto system = makeSystem();
+
+    const juce::StringArray factory { "80s Sportsday", "Amphitheater", "Bellwood Quarry", "Dropped a clanger", "Grotto",
+                                      "Luciferase", "Mannequin", "Ridororaduz", "Song of the piglizards", "Wumphus" };
+    EXPECT_EQ (system->getPresetNames ("Factory"), factory);
+
+    juce::StringArray syncBpm;
+    for (auto* family : { "Isomorph", "Machina" })
+        for (auto bpm : { 100, 110, 120, 130, 140, 150, 160, 80, 90 })
+            syncBpm.add (juce::String (family) + " " + juce::String (bpm) + "bpm");
+    EXPECT_EQ (system->getPresetNames ("SyncBPM"), syncBpm);
+}
+
+TEST_F (PresetLibrary, PresetsAreSortedByFileNameExtensionIncluded)
+{
+    auto system = makeSystem();
+    const auto group = presetsFolder().getChildFile ("Echoes");
+    ASSERT_TRUE (group.createDirectory());
+    for (auto* name : { "Echo_b.zpf", "Echo 2.zpf", "echoes.zpf", "Echo.zpf", "Echo-1.zpf" })
+        ASSERT_TRUE (group.getChildFile (name).replaceWithText ("x"));
+
+    // The dot of ".zpf" takes part: "Echo 2" and "Echo-1" come before "Echo".
+    const juce::StringArray expected { "Echo 2", "Echo-1", "Echo", "echoes", "Echo_b" };
+
+    EXPECT_EQ (system->getPresetNames ("Echoes"), expected);
+}
+
+TEST_F (PresetLibrary, NamesEqualIgnoringCaseAreOrderedByTheirCharacterCodes)
+{
+    if (! juce::File::areFileNamesCaseSensitive())
+        GTEST_SKIP() << "needs a file system that tells Beta from beta";
+
+    auto system = makeSystem();
+    for (auto* name : { "beta", "BETA", "Beta" })
+        ASSERT_TRUE (presetsFolder().getChildFile (name).createDirectory());
+    for (auto* name : { "a.zpf", "B.zpf", "A.zpf" })
+        ASSERT_TRUE (presetsFolder().getChildFile ("Beta").getChildFile (name).replaceWithText ("x"));
+
+    EXPECT_EQ (system->getPresetGroups(), juce::StringArray ({ "BETA", "Beta", "beta", "Factory", "SyncBPM", "User" }));
+    EXPECT_EQ (system->getPresetNames ("Beta"), juce::StringArray ({ "A", "a", "B" }));
 }
 
 TEST_F (PresetLibrary, ListingCreatesAMissingUserFolder)
@@ -216,24 +260,35 @@ TEST_F (PresetLibrary, SecondUserFolderIsMovedOutOfThePresetsFolder)
     if (! juce::File::areFileNamesCaseSensitive())
         GTEST_SKIP() << "needs a file system that tells User from USER";
 
-    auto system = makeSystem();
-    ASSERT_TRUE (presetsFolder().getChildFile ("USER").createDirectory());
-    ASSERT_TRUE (presetsFolder().getChildFile ("USER/Inside.zpf").replaceWithText ("kept"));
+    // Of two folders named "User" ignoring case, the one saves go to ("User" exactly) stays
+    // wherever the other sorts; the other leaves with its content.
+    struct Case { const char* otherFolder; const char* leaving; const char* staying; };
+    const Case cases[] { { "USER", "USER", "User" }, { "user", "user", "User" } };
 
-    const auto groups = system->getPresetGroups();
-    EXPECT_EQ (groups.size(), 3);
-    EXPECT_EQ (groups[2], "User");
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.otherFolder);
+        ASSERT_TRUE (presetsFolder().getParentDirectory().deleteRecursively());
 
-    const auto remainingUserFolders = presetsFolder().findChildFiles (juce::File::findDirectories, false, "*").size();
-    EXPECT_EQ (remainingUserFolders, 3);
+        auto system = makeSystem();
+        ASSERT_TRUE (presetsFolder().getChildFile (c.otherFolder).createDirectory());
+        ASSERT_TRUE (presetsFolder().getChildFile (c.leaving).getChildFile ("Leaving.zpf").replaceWithText ("moved"));
+        ASSERT_TRUE (presetsFolder().getChildFile (c.staying).getChildFile ("Staying.zpf").replaceWithText ("kept"));
 
-    const auto movedOut = presetsFolder().getParentDirectory().findChildFiles (juce::File::findDirectories, false, "Presets2OtherUserFolder*");
-    ASSERT_EQ (movedOut.size(), 1);
-    EXPECT_TRUE (movedOut[0].getFileName().substring (23).containsOnly ("0123456789"));
-    // Whichever of the two is listed second leaves; its content goes with it.
-    const auto remaining = presetsFolder().findChildFiles (juce::File::findDirectories, false, "user");
-    ASSERT_EQ (remaining.size(), 1);
-    EXPECT_EQ (movedOut[0].getNumberOfChildFiles (juce::File::findFiles) + remaining[0].getNumberOfChildFiles (juce::File::findFiles), 1);
+        const auto groups = system->getPresetGroups();
+        EXPECT_EQ (groups, juce::StringArray ({ "Factory", "SyncBPM", "User" }));
+
+        const auto remainingFolders = presetsFolder().findChildFiles (juce::File::findDirectories, false, "*").size();
+        EXPECT_EQ (remainingFolders, 3);
+        EXPECT_TRUE (presetsFolder().getChildFile (c.staying).getChildFile ("Staying.zpf").existsAsFile());
+        EXPECT_FALSE (presetsFolder().getChildFile (c.leaving).exists());
+
+        const auto movedOut = presetsFolder().getParentDirectory().findChildFiles (juce::File::findDirectories, false, "Presets2OtherUserFolder*");
+        ASSERT_EQ (movedOut.size(), 1);
+        EXPECT_TRUE (movedOut[0].getFileName().substring (23).containsOnly ("0123456789"));
+        EXPECT_EQ (readText (movedOut[0].getChildFile ("Leaving.zpf")), "moved");
+        EXPECT_EQ (movedOut[0].getNumberOfChildFiles (juce::File::findFiles), 1);
+    }
 }
 
 TEST_F (PresetLibrary, PresetNamesAreTheZpfFilesOfTheGroup)
@@ -244,13 +299,10 @@ TEST_F (PresetLibrary, PresetNamesAreTheZpfFilesOfTheGroup)
     for (auto* name : { "a.zpf", "b.ZPF", "c.txt", ".zpf", "e.f.zpf" })
         ASSERT_TRUE (group.getChildFile (name).replaceWithText ("x"));
 
-    auto names = system->getPresetNames ("Mixed");
-    names.sort (false);
-
     // JUCE's own directory search ignores the case of the wildcard.
     juce::StringArray expected { ".zpf", "a", "b", "e.f" };
 
-    EXPECT_EQ (names, expected);
+    EXPECT_EQ (system->getPresetNames ("Mixed"), expected);
     EXPECT_TRUE (system->getPresetNames ("NoSuchGroup").isEmpty());
     EXPECT_EQ (system->getPresetNames ("Factory").size(), 10);
 }

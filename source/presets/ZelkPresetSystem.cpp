@@ -1,8 +1,10 @@
 #include "ZelkPresetSystem.h"
 
+#include "PresetNameOrder.h"
 #include "ZelkMessageBoxes.h"
 #include "ZelkPresetXmlNames.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -258,7 +260,13 @@ juce::String ZelkPresetSystem::getCurrentPresetName() { return currentPresetName
 
 juce::StringArray ZelkPresetSystem::getPresetGroups()
 {
-    const auto folders = juce::File (presetFolder).findChildFiles (juce::File::findDirectories, false, "*");
+    auto folders = juce::File (presetFolder).findChildFiles (juce::File::findDirectories, false, "*");
+    PresetNameOrder::sortByFileName (folders);
+
+    // Saves go to the folder named exactly "User": of several that differ only in case (possible
+    // where file names are case-sensitive), that one is met first and stays.
+    std::stable_partition (folders.begin(), folders.end(),
+                           [this] (const juce::File& folder) { return folder.getFileName() == userGroupName; });
 
     groupNames.clear();
     int userFolderCount = 0;
@@ -288,9 +296,12 @@ juce::StringArray ZelkPresetSystem::getPresetGroups()
 
 juce::StringArray ZelkPresetSystem::getPresetNames (const juce::String& group)
 {
+    auto files = juce::File (presetFolder + "/" + group).findChildFiles (juce::File::findFiles, false, "*" + presetExtension);
+    PresetNameOrder::sortByFileName (files);
+
     juce::StringArray names;
 
-    for (auto& file : juce::File (presetFolder + "/" + group).findChildFiles (juce::File::findFiles, false, "*" + presetExtension))
+    for (auto& file : files)
         names.add (file.getFileNameWithoutExtension());
 
     return names;

@@ -15,10 +15,10 @@ public:
     virtual juce::String getCurrentPresetGroup() = 0;
     virtual juce::String getCurrentPresetName() = 0;
 
-    /** The group folders in listing order, "User" last. */
+    /** The group folders sorted by name (PresetNameOrder), "User" last. */
     virtual juce::StringArray getPresetGroups() = 0;
 
-    /** The preset names of one group, in listing order. */
+    /** The preset names of one group, sorted by file name (PresetNameOrder). */
     virtual juce::StringArray getPresetNames (const juce::String& group) = 0;
 
     /** Saves the live parameters as a "User" preset and makes it current; may ask before overwriting. */

@@ -33,3 +33,18 @@ void FakeXMouse::setButtonDown (bool down)
     XTestFakeButtonEvent (asDisplay (display), 1, down ? True : False, CurrentTime);
     XSync (asDisplay (display), False);
 }
+
+void FakeXMouse::click()
+{
+    setButtonDown (true);
+    setButtonDown (false);
+}
+
+void FakeXMouse::scrollWheel (bool up)
+{
+    // X reports wheel steps as presses and releases of buttons 4 (up) and 5 (down).
+    const auto button = up ? 4u : 5u;
+    XTestFakeButtonEvent (asDisplay (display), button, True, CurrentTime);
+    XTestFakeButtonEvent (asDisplay (display), button, False, CurrentTime);
+    XSync (asDisplay (display), False);
+}

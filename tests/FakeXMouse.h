@@ -18,6 +18,12 @@ public:
     void moveTo (juce::Point<int> screenPosition);
     void setButtonDown (bool down);
 
+    /** A click of the first button where the pointer is. */
+    void click();
+
+    /** One step of the wheel where the pointer is: away from the user (up) or towards. */
+    void scrollWheel (bool up);
+
 private:
     void* display = nullptr;
     bool available = false;

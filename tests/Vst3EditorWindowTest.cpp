@@ -4,11 +4,13 @@
 
 #include "BackgroundAudioThread.h"
 #include "EditorHostWindow.h"
+#include "FakeXKeyboard.h"
 #include "FakeXMouse.h"
 #include "LenientXErrorHandler.h"
 #include "Vst3BoundaryTestSupport.h"
 
 #include <cmath>
+#include <mutex>
 #include <set>
 
 namespace
@@ -312,19 +314,58 @@ TEST_F (Vst3EditorWindow, EditorSurvivesRepeatedOpeningResizingAndClosingWhileAu
 //==============================================================================
 namespace
 {
-/** What a host hears about one parameter from the plug-in: value changes and gestures. */
+/** What a host hears about one parameter from the plug-in: value changes and gestures, in
+    the order they come.
+*/
 struct HostSideRecorder final : juce::AudioProcessorParameter::Listener
 {
     explicit HostSideRecorder (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
     ~HostSideRecorder() override { parameter.removeListener (this); }
 
-    void parameterValueChanged (int, float) override { ++valueChanges; }
-    void parameterGestureChanged (int, bool starting) override { ++(starting ? gestureBegins : gestureEnds); }
+    void parameterValueChanged (int, float newValue) override
+    {
+        ++valueChanges;
+        const std::lock_guard<std::mutex> lock (eventsLock);
+        events.add ("value");
+        values.push_back (newValue);
+    }
 
-    void reset() { valueChanges = gestureBegins = gestureEnds = 0; }
+    void parameterGestureChanged (int, bool starting) override
+    {
+        ++(starting ? gestureBegins : gestureEnds);
+        const std::lock_guard<std::mutex> lock (eventsLock);
+        events.add (starting ? "begin" : "end");
+    }
+
+    void reset()
+    {
+        valueChanges = gestureBegins = gestureEnds = 0;
+        const std::lock_guard<std::mutex> lock (eventsLock);
+        events.clear();
+        values.clear();
+    }
+
+    /** The events as a short text, e.g. "begin value end". */
+    juce::String describe() const
+    {
+        const std::lock_guard<std::mutex> lock (eventsLock);
+        return events.joinIntoString (" ");
+    }
+
+    /** The values the host was told, in order. */
+    std::vector<float> toldValues() const
+    {
+        const std::lock_guard<std::mutex> lock (eventsLock);
+        return values;
+    }
 
     juce::AudioProcessorParameter& parameter;
     std::atomic<int> valueChanges { 0 }, gestureBegins { 0 }, gestureEnds { 0 };
+
+private:
+    mutable std::mutex eventsLock;
+    juce::StringArray events;
+    std::vector<float> values;
 };
 
 juce::AudioProcessorParameter* findParameter (juce::AudioProcessor& plugin, const juce::String& name)
@@ -335,6 +376,18 @@ juce::AudioProcessorParameter* findParameter (juce::AudioProcessor& plugin, cons
 
     return nullptr;
 }
+
+/** A point of the editor's 520 x 600 design on the screen, at the design size. */
+juce::Point<int> onScreen (EditorHostWindow& window, juce::Point<int> designPosition)
+{
+    return window.getEditor().getScreenPosition() + designPosition;
+}
+
+// Places in the design: the "Density" knob (bounds 230, 151, 90 x 108, its value box the bottom
+// 16 pixels, 50 wide and centred) and the "Phasoid" button of the algorithm column.
+const juce::Point<int> densityKnobCentre { 275, 197 };
+const juce::Point<int> densityValueBoxCentre { 275, 251 };
+const juce::Point<int> phasoidButtonCentre { 67, 141 };
 
 /** The centre of the "Gain" knob (above its value box) on the screen, at the design size. */
 juce::Point<int> gainKnobCentreOnScreen (EditorHostWindow& window)
@@ -421,4 +474,109 @@ TEST_F (Vst3EditorWindow, HostAutomationMovesTheKnobWithoutBeingSentBack)
             differing += first.getPixelAt (x, y) != last.getPixelAt (x, y) ? 1 : 0;
 
     EXPECT_GT (differing, 50);
+}
+
+TEST_F (Vst3EditorWindow, TypedValuesWheelStepsAndResetsReachTheHostOnceInsideAGesture)
+{
+    FakeXMouse mouse;
+    FakeXKeyboard keyboard;
+    if (! mouse.isAvailable() || ! keyboard.isAvailable())
+        GTEST_SKIP() << "the X server has no XTEST extension to drive the pointer and keyboard with";
+
+    auto* density = findParameter (host->getInstance(), "Density");
+    ASSERT_NE (density, nullptr);
+    HostSideRecorder hostSide (*density);
+
+    auto window = openEditor();
+    ASSERT_NE (window, nullptr);
+    window->setTopLeftPosition (0, 0);
+    captureOnceDrawn (*window);
+
+    {
+        SCOPED_TRACE ("a value typed into the knob's box");
+        hostSide.reset();
+        mouse.moveTo (onScreen (*window, densityValueBoxCentre));
+        runMessageLoop (100);
+        mouse.click();
+        runMessageLoop (300);
+        keyboard.type ("1.75");
+        keyboard.pressReturn();
+        runMessageLoop (300);
+
+        ASSERT_EQ (hostSide.describe(), "begin value end");
+        EXPECT_EQ (HostedQuorvane::textFor (*density, hostSide.toldValues()[0]), "1.75");
+        EXPECT_EQ (HostedQuorvane::textFor (*density, density->getValue()), "1.75");
+    }
+
+    {
+        SCOPED_TRACE ("a wheel step over the knob");
+        const auto before = density->getValue();
+        hostSide.reset();
+        mouse.moveTo (onScreen (*window, densityKnobCentre));
+        runMessageLoop (100);
+        mouse.scrollWheel (false);
+        runMessageLoop (300);
+
+        ASSERT_EQ (hostSide.describe(), "begin value end");
+        EXPECT_LT (hostSide.toldValues()[0], before) << "a step towards the user turns the knob down";
+        EXPECT_EQ (hostSide.toldValues()[0], density->getValue());
+    }
+
+    {
+        SCOPED_TRACE ("a double-click returning the knob to the preset's value");
+        hostSide.reset();
+        mouse.click();
+        runMessageLoop (40);
+        mouse.click();
+        runMessageLoop (400);
+
+        // Each of the two presses is a gesture of its own that changes nothing; the reset is
+        // one more, with the value inside it.
+        EXPECT_EQ (hostSide.describe(), "begin end begin end begin value end");
+        ASSERT_EQ (hostSide.toldValues().size(), 1u);
+        EXPECT_EQ (HostedQuorvane::textFor (*density, hostSide.toldValues()[0]), "1.40") << "the value of \"Ridororaduz\"";
+        EXPECT_EQ (HostedQuorvane::textFor (*density, density->getValue()), "1.40");
+    }
+
+    {
+        SCOPED_TRACE ("host automation afterwards");
+        hostSide.reset();
+        density->setValue (0.9f); // what automation does: no notification
+        runMessageLoop (300);
+        EXPECT_EQ (hostSide.describe(), "") << "the knob's refresh must never echo automation to the host";
+    }
+
+    EXPECT_TRUE (audioKeepsRunning());
+}
+
+TEST_F (Vst3EditorWindow, AnAlgorithmClickReachesTheHostOnceInsideAGesture)
+{
+    FakeXMouse mouse;
+    if (! mouse.isAvailable())
+        GTEST_SKIP() << "the X server has no XTEST extension to move the pointer with";
+
+    auto* algorithm = findParameter (host->getInstance(), "Algorithm");
+    ASSERT_NE (algorithm, nullptr);
+    HostSideRecorder hostSide (*algorithm);
+
+    auto window = openEditor();
+    ASSERT_NE (window, nullptr);
+    window->setTopLeftPosition (0, 0);
+    captureOnceDrawn (*window);
+
+    mouse.moveTo (onScreen (*window, phasoidButtonCentre));
+    runMessageLoop (100);
+    hostSide.reset();
+    mouse.click();
+    runMessageLoop (300);
+
+    ASSERT_EQ (hostSide.describe(), "begin value end");
+    EXPECT_EQ (hostSide.toldValues()[0], 1.0f);
+    EXPECT_EQ (HostedQuorvane::textFor (*algorithm, algorithm->getValue()), "Phasoid");
+
+    hostSide.reset();
+    algorithm->setValue (0.25f); // automation: the buttons follow and tell nobody
+    runMessageLoop (300);
+    EXPECT_EQ (hostSide.describe(), "");
+    EXPECT_TRUE (audioKeepsRunning());
 }

@@ -63,12 +63,17 @@ struct XWindowCapture::Connection
 };
 
 XWindowCapture::XWindowCapture (juce::ComponentPeer& peer)
+    : XWindowCapture ((unsigned long) (juce::pointer_sized_uint) peer.getNativeHandle())
+{
+}
+
+XWindowCapture::XWindowCapture (unsigned long windowId)
     : connection (std::make_unique<Connection>())
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
     connection->display = XOpenDisplay (nullptr);
-    connection->window = (Window) (juce::pointer_sized_uint) peer.getNativeHandle();
+    connection->window = (Window) windowId;
 
     if (connection->display == nullptr || connection->window == 0)
         return;
@@ -108,18 +113,38 @@ juce::Image XWindowCapture::capture (juce::Component& component, juce::String& e
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
-    auto* display = connection->display;
     auto* peer = component.getPeer();
-
-    if (display == nullptr)
-    {
-        error = "No X display could be opened";
-        return {};
-    }
 
     if (peer == nullptr || (Window) (juce::pointer_sized_uint) peer->getNativeHandle() != connection->window)
     {
         error = "The component is not in the captured window";
+        return {};
+    }
+
+    // The component's area inside its window, in the window's physical pixels.
+    const auto scale = peer->getPlatformScaleFactor();
+    const auto local = peer->getComponent().getLocalArea (&component, component.getLocalBounds()).toDouble();
+    return captureArea ((local * scale).getSmallestIntegerContainer(), error);
+}
+
+juce::Image XWindowCapture::captureWindow (juce::String& error)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    XWindowAttributes attributes {};
+    if (connection->display != nullptr)
+        XGetWindowAttributes (connection->display, connection->window, &attributes);
+
+    return captureArea ({ attributes.width, attributes.height }, error);
+}
+
+juce::Image XWindowCapture::captureArea (juce::Rectangle<int> windowArea, juce::String& error)
+{
+    auto* display = connection->display;
+
+    if (display == nullptr)
+    {
+        error = "No X display could be opened";
         return {};
     }
 
@@ -130,10 +155,7 @@ juce::Image XWindowCapture::capture (juce::Component& component, juce::String& e
         return {};
     }
 
-    // The component's area inside its window, in the window's physical pixels.
-    const auto scale = peer->getPlatformScaleFactor();
-    const auto local = peer->getComponent().getLocalArea (&component, component.getLocalBounds()).toDouble();
-    auto area = (local * scale).getSmallestIntegerContainer().getIntersection ({ attributes.width, attributes.height });
+    auto area = windowArea.getIntersection ({ attributes.width, attributes.height });
 
     Drawable source = connection->window;
 
@@ -150,7 +172,7 @@ juce::Image XWindowCapture::capture (juce::Component& component, juce::String& e
 
     if (area.isEmpty())
     {
-        error = "No part of the component can be read";
+        error = "No part of the area can be read";
         return {};
     }
 

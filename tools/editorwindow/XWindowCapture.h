@@ -26,6 +26,9 @@ public:
     */
     explicit XWindowCapture (juce::ComponentPeer& peer);
 
+    /** The same for any X window, named by its ID (a host's own window, for instance). */
+    explicit XWindowCapture (unsigned long windowId);
+
     /** Ends the off-screen copy (the window goes back to drawing on screen) and closes the
         connection. The window may be gone already.
     */
@@ -41,7 +44,12 @@ public:
     */
     juce::Image capture (juce::Component& component, juce::String& error);
 
+    /** The pixels of the whole window, its child windows included, as capture() reads them. */
+    juce::Image captureWindow (juce::String& error);
+
 private:
+    juce::Image captureArea (juce::Rectangle<int> windowArea, juce::String& error);
+
     struct Connection;
     std::unique_ptr<Connection> connection;
 

@@ -3,6 +3,7 @@
 // xvfb-run; without DISPLAY these tests are skipped.
 
 #include "BackgroundAudioThread.h"
+#include "ComponentStateLayout.h"
 #include "EditorHostWindow.h"
 #include "FakeXKeyboard.h"
 #include "FakeXMouse.h"
@@ -579,4 +580,51 @@ TEST_F (Vst3EditorWindow, AnAlgorithmClickReachesTheHostOnceInsideAGesture)
     runMessageLoop (300);
     EXPECT_EQ (hostSide.describe(), "");
     EXPECT_TRUE (audioKeepsRunning());
+}
+
+//==============================================================================
+namespace
+{
+/** A project's saved state of the plug-in, as the VST3 client writes it around the processor's XML. */
+juce::MemoryBlock projectStateHolding (const juce::String& processorXml)
+{
+    using Layout = ComponentStateLayout;
+    const auto chunk = Layout::withPrivateData (Layout::processorBlock (processorXml), Layout::privateData (false));
+    return Layout::hostState (Layout::withVstwHeader (Layout::inBank (chunk), false).bytes);
+}
+} // namespace
+
+TEST_F (Vst3EditorWindow, AReloadedProjectOpensTheEditorAtItsRememberedSizeOrTheDesignSize)
+{
+    auto neverOpened = loadPlugin();
+    ASSERT_NE (neverOpened, nullptr);
+
+    struct Case { const char* name; juce::MemoryBlock state; int width, height; };
+    const Case cases[] {
+        { "saved before the editor ever opened", neverOpened->getState(), 520, 600 },
+        { "no size entries", projectStateHolding ("<ZelkQuorvaneV1c><paramValues algorithm=\"Phasoid\"/><nonParamValues/></ZelkQuorvaneV1c>"), 520, 600 },
+        { "an older format without a size", projectStateHolding ("<ZelkQuorvaneV1b algorithm=\"Phasoid\"/>"), 520, 600 },
+        { "a remembered size", projectStateHolding ("<ZelkQuorvaneV1c><paramValues/><nonParamValues uiWidth=\"390\" uiHeight=\"450\"/></ZelkQuorvaneV1c>"), 390, 450 },
+        { "a size below the smallest", projectStateHolding ("<ZelkQuorvaneV1c><paramValues/><nonParamValues uiWidth=\"100\" uiHeight=\"100\"/></ZelkQuorvaneV1c>"), 260, 300 },
+    };
+    neverOpened.reset();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto reloaded = loadPlugin();
+        ASSERT_NE (reloaded, nullptr);
+        reloaded->setState (c.state);
+
+        juce::String error;
+        auto window = EditorHostWindow::open (reloaded->getInstance(), error);
+        ASSERT_NE (window, nullptr) << error;
+        runMessageLoop (settleMilliseconds);
+
+        EXPECT_EQ (window->getEditor().getLocalBounds().toString(), juce::Rectangle<int> (c.width, c.height).toString());
+        EXPECT_TRUE (windowMatchesView (*window));
+
+        window.reset();
+        runMessageLoop (settleMilliseconds);
+    }
 }

@@ -8,6 +8,7 @@
 #include "FakeXKeyboard.h"
 #include "FakeXMouse.h"
 #include "LenientXErrorHandler.h"
+#include "Screenshots.h"
 #include "Vst3BoundaryTestSupport.h"
 
 #include <cmath>
@@ -80,19 +81,6 @@ juce::String describeBlankness (const juce::Image& image)
         return ::testing::AssertionFailure() << blankness;
 
     return ::testing::AssertionSuccess();
-}
-
-/** Keeps the screenshot in the build tree for a person to look at. */
-void keepScreenshot (const juce::Image& image, const juce::String& name)
-{
-    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile ("screenshots").getChildFile (name + ".png");
-    file.getParentDirectory().createDirectory();
-    file.deleteFile();
-
-    juce::FileOutputStream stream (file);
-    juce::PNGImageFormat png;
-    if (stream.failedToOpen() || ! png.writeImageToStream (image, stream))
-        ADD_FAILURE() << "Cannot write " << file.getFullPathName();
 }
 
 /** The loaded plug-in, processing noise on its own audio thread for the whole test. */

@@ -4,6 +4,7 @@
 
 #include "FakeXMouse.h"
 #include "LenientXErrorHandler.h"
+#include "Screenshots.h"
 #include "Vst3BoundaryTestSupport.h"
 #include "Vst3FrameHost.h"
 
@@ -30,17 +31,6 @@ int countPixels (const juce::Image& image, juce::Colour colour, juce::Rectangle<
             count += image.getPixelAt (x, y).getARGB() == colour.getARGB() ? 1 : 0;
 
     return count;
-}
-
-void keepScreenshot (const juce::Image& image, const juce::String& name)
-{
-    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile ("screenshots").getChildFile (name + ".png");
-    file.getParentDirectory().createDirectory();
-    file.deleteFile();
-
-    juce::FileOutputStream stream (file);
-    if (stream.failedToOpen() || ! juce::PNGImageFormat().writeImageToStream (image, stream))
-        ADD_FAILURE() << "Cannot write " << file.getFullPathName();
 }
 
 class Vst3ViewSizing : public ::testing::Test

@@ -8,6 +8,7 @@
 #include "FakeXKeyboard.h"
 #include "FakeXMouse.h"
 #include "LenientXErrorHandler.h"
+#include "ScreenLock.h"
 #include "Screenshots.h"
 #include "Vst3BoundaryTestSupport.h"
 
@@ -94,6 +95,8 @@ protected:
         if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
             GTEST_SKIP() << "No X display (DISPLAY is unset): the editor needs a real window; run the tests under "
                             "xvfb-run -a -s \"-screen 0 1920x1080x24\" as scripts/run-tests.sh does";
+
+        screen = std::make_unique<ScreenLock>();
 
         ASSERT_NE (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay(), nullptr)
             << "DISPLAY is set to \"" << juce::SystemStats::getEnvironmentVariable ("DISPLAY", {})
@@ -187,6 +190,7 @@ protected:
         return image;
     }
 
+    std::unique_ptr<ScreenLock> screen;
     std::unique_ptr<HostedQuorvane> host;
     std::unique_ptr<BackgroundAudioThread> audio;
 };
@@ -400,8 +404,7 @@ TEST_F (Vst3EditorWindow, DraggingAKnobTellsTheHostWithAGestureAroundIt)
     auto window = openEditor();
     ASSERT_NE (window, nullptr);
 
-    // Windows of other tests running at the same time open centred on the shared screen; the
-    // knob at the far left of a window in the corner is never under one of them.
+    // Wholly on the screen, where the pointer reaches every part of it.
     window->setTopLeftPosition (0, 0);
     captureOnceDrawn (*window);
 

@@ -4,6 +4,7 @@
 
 #include "FakeXMouse.h"
 #include "LenientXErrorHandler.h"
+#include "ScreenLock.h"
 #include "Screenshots.h"
 #include "Vst3BoundaryTestSupport.h"
 #include "Vst3FrameHost.h"
@@ -43,6 +44,8 @@ protected:
         if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
             GTEST_SKIP() << "No X display (DISPLAY is unset): the view needs a real window; run the tests under "
                             "xvfb-run -a -s \"-screen 0 1920x1080x24\" as scripts/run-tests.sh does";
+
+        screen = std::make_unique<ScreenLock>();
 
         juce::String error;
         host = Vst3FrameHost::open (vst3boundary::bundle(), backdrop, error);
@@ -84,6 +87,7 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
+    std::unique_ptr<ScreenLock> screen;
     std::unique_ptr<Vst3FrameHost> host;
 };
 } // namespace

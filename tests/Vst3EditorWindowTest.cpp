@@ -129,6 +129,22 @@ protected:
         return window;
     }
 
+    /** An editor at the screen's top-left corner, wholly on the screen where the pointer
+        reaches every part of it, once it has drawn itself.
+    */
+    std::unique_ptr<EditorHostWindow> openEditorInCorner()
+    {
+        auto window = openEditor();
+
+        if (window != nullptr)
+        {
+            window->setTopLeftPosition (0, 0);
+            captureOnceDrawn (*window);
+        }
+
+        return window;
+    }
+
     static void runMessageLoop (int milliseconds)
     {
         juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
@@ -401,12 +417,8 @@ TEST_F (Vst3EditorWindow, DraggingAKnobTellsTheHostWithAGestureAroundIt)
     ASSERT_NE (gain, nullptr);
     HostSideRecorder hostSide (*gain);
 
-    auto window = openEditor();
+    auto window = openEditorInCorner();
     ASSERT_NE (window, nullptr);
-
-    // Wholly on the screen, where the pointer reaches every part of it.
-    window->setTopLeftPosition (0, 0);
-    captureOnceDrawn (*window);
 
     const auto before = gain->getValue();
     const auto centre = gainKnobCentreOnScreen (*window);
@@ -479,10 +491,8 @@ TEST_F (Vst3EditorWindow, TypedValuesWheelStepsAndResetsReachTheHostOnceInsideAG
     ASSERT_NE (density, nullptr);
     HostSideRecorder hostSide (*density);
 
-    auto window = openEditor();
+    auto window = openEditorInCorner();
     ASSERT_NE (window, nullptr);
-    window->setTopLeftPosition (0, 0);
-    captureOnceDrawn (*window);
 
     {
         SCOPED_TRACE ("a value typed into the knob's box");
@@ -551,10 +561,8 @@ TEST_F (Vst3EditorWindow, AnAlgorithmClickReachesTheHostOnceInsideAGesture)
     ASSERT_NE (algorithm, nullptr);
     HostSideRecorder hostSide (*algorithm);
 
-    auto window = openEditor();
+    auto window = openEditorInCorner();
     ASSERT_NE (window, nullptr);
-    window->setTopLeftPosition (0, 0);
-    captureOnceDrawn (*window);
 
     mouse.moveTo (onScreen (*window, phasoidButtonCentre));
     runMessageLoop (100);

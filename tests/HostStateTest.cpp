@@ -112,7 +112,7 @@ TEST_F (HostState, EditorSizeTravelsWithTheState)
     EXPECT_EQ (restored.getUiHeight(), 900);
 }
 
-TEST_F (HostState, RestoredEditorSizeIsRaisedToTheMinimumOrLeftUnsetWhenTheStateHoldsNone)
+TEST_F (HostState, RestoredEditorSizeIsKeptWithinTheCornersLimitsOrLeftUnsetWhenTheStateHoldsNone)
 {
     struct Case { const char* entries; const char* width; const char* height; };
     const Case cases[] {
@@ -123,7 +123,13 @@ TEST_F (HostState, RestoredEditorSizeIsRaisedToTheMinimumOrLeftUnsetWhenTheState
         { "uiWidth=\"390\" uiHeight=\"450\"", "390", "450" },
         { "uiWidth=\"100\" uiHeight=\"100\"", "260", "300" },
         { "uiWidth=\"0\" uiHeight=\" 350px\"", "260", "350" },
-        { "uiWidth=\"2080\" uiHeight=\"2400\"", "2080", "2400" }, // remembered sizes are not limited above
+        { "uiWidth=\"1040\" uiHeight=\"600\"", "1040", "600" },   // off the aspect ratio but within the limits
+        { "uiWidth=\"2080\" uiHeight=\"2400\"", "1040", "1200" },
+        { "uiWidth=\"1041\" uiHeight=\"1201\"", "1040", "1200" },
+        { "uiWidth=\"100000\" uiHeight=\"400\"", "1040", "400" },
+        { "uiWidth=\"2147483647\" uiHeight=\"2147483647\"", "1040", "1200" },
+        { "uiWidth=\"99999999999999999999999\" uiHeight=\"4294967597\"", "1040", "1200" }, // digits beyond an int
+        { "uiWidth=\"-99999999999999999999\" uiHeight=\"-0\"", "-1", "300" },
     };
 
     for (const auto& c : cases)

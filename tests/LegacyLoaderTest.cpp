@@ -97,13 +97,15 @@ TEST_F (LegacyLoader, AttributeNamesAreComparedExactly)
     EXPECT_EQ (map ("<ZelkQuorvaneV1b ALGORITHM=\"Phasoid\"/>").parameters["algorithm"], "");
 }
 
-TEST_F (LegacyLoader, EditorSizeIsRaisedToTheMinimumOrUnsetWhenTheRootHoldsNone)
+TEST_F (LegacyLoader, EditorSizeIsKeptWithinTheCornersLimitsOrUnsetWhenTheRootHoldsNone)
 {
     struct Case { const char* attributes; const char* width; const char* height; };
     const Case cases[] {
         { "", "-1", "-1" }, { "uiWidth=\"100\" uiHeight=\"100\"", "260", "300" },
         { "uiWidth=\"400\" uiHeight=\"500\"", "400", "500" }, { "uiWidth=\"abc\" uiHeight=\"-7\"", "-1", "-1" },
         { "uiWidth=\"0\" uiHeight=\"\"", "260", "-1" }, { "UIWIDTH=\"400\"", "-1", "-1" },
+        { "uiWidth=\"1041\" uiHeight=\"1201\"", "1040", "1200" }, { "uiWidth=\"100000\" uiHeight=\"100000\"", "1040", "1200" },
+        { "uiWidth=\"2147483647\" uiHeight=\"12345678901234567890\"", "1040", "1200" },
     };
 
     for (auto* tag : { "MYPLUGINSETTINGS", "ZelkQuorvaneV1", "ZelkQuorvaneV1a", "ZelkQuorvaneV1b", "Unknown" })

@@ -397,6 +397,13 @@ TEST_F (Vst3BoundaryStateDamage, DamagedComponentStatesNeverStopTheInstance)
         EXPECT_GE (fuzzer.getSummary().aimedAtField[(size_t) field], 40)
             << ComponentStateLayout::getFieldName ((Field) field);
 
+    // Part of the round also opens the editor after each restore, off screen: whatever size a
+    // damaged state leaves, it opens within the corner's limits and paints every pixel.
+    constexpr int numCasesWithEditor = 150;
+    fuzzer.setOpensEditor (true);
+    ASSERT_TRUE (fuzzer.run (numCasesWithEditor)) << fuzzer.getSummary().failure;
+    EXPECT_EQ (fuzzer.getSummary().editorsOpened, numCasesWithEditor);
+
     auto fresh = loadPlugin();
     ASSERT_NE (fresh, nullptr);
     fresh->setState (validState);

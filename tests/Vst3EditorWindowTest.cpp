@@ -593,7 +593,7 @@ juce::MemoryBlock projectStateHolding (const juce::String& processorXml)
 }
 } // namespace
 
-TEST_F (Vst3EditorWindow, AReloadedProjectOpensTheEditorAtItsRememberedSizeOrTheDesignSize)
+TEST_F (Vst3EditorWindow, AReloadedProjectOpensTheEditorAtItsRememberedSizeWithinTheLimitsOrTheDesignSize)
 {
     auto neverOpened = loadPlugin();
     ASSERT_NE (neverOpened, nullptr);
@@ -605,6 +605,7 @@ TEST_F (Vst3EditorWindow, AReloadedProjectOpensTheEditorAtItsRememberedSizeOrThe
         { "an older format without a size", projectStateHolding ("<ZelkQuorvaneV1b algorithm=\"Phasoid\"/>"), 520, 600 },
         { "a remembered size", projectStateHolding ("<ZelkQuorvaneV1c><paramValues/><nonParamValues uiWidth=\"390\" uiHeight=\"450\"/></ZelkQuorvaneV1c>"), 390, 450 },
         { "a size below the smallest", projectStateHolding ("<ZelkQuorvaneV1c><paramValues/><nonParamValues uiWidth=\"100\" uiHeight=\"100\"/></ZelkQuorvaneV1c>"), 260, 300 },
+        { "a size far above the largest", projectStateHolding ("<ZelkQuorvaneV1c><paramValues/><nonParamValues uiWidth=\"100000\" uiHeight=\"100000\"/></ZelkQuorvaneV1c>"), 1040, 1200 },
     };
     neverOpened.reset();
 

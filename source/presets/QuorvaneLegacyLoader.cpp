@@ -24,11 +24,6 @@ float oldFixedDelayFactor()
     std::memcpy (&factor, &bits, sizeof (factor));
     return factor;
 }
-
-juce::String storedSize (const juce::XmlElement& root, const char* attribute, int minimum)
-{
-    return juce::String (StoredEditorSize::fromText (root.getStringAttribute (attribute), minimum));
-}
 } // namespace
 
 QuorvaneLegacyLoader::QuorvaneLegacyLoader (QuorvaneAudioProcessor& processorToRead)
@@ -48,8 +43,8 @@ void QuorvaneLegacyLoader::map (const juce::XmlElement& root,
                                 juce::StringPairArray& parameterValues,
                                 juce::StringPairArray& nonParameterValues)
 {
-    nonParameterValues.set ("uiWidth", storedSize (root, "uiWidth", 260));
-    nonParameterValues.set ("uiHeight", storedSize (root, "uiHeight", 300));
+    nonParameterValues.set ("uiWidth", juce::String (StoredEditorSize::widthFromText (root.getStringAttribute ("uiWidth"))));
+    nonParameterValues.set ("uiHeight", juce::String (StoredEditorSize::heightFromText (root.getStringAttribute ("uiHeight"))));
 
     const auto tag = root.getTagName();
     const bool oldFixedDelayScale = tag.equalsIgnoreCase (oldestTag) || tag.equalsIgnoreCase (v1Tag);

@@ -2,27 +2,28 @@
 
 namespace StoredEditorSize
 {
-namespace
+int fromText (const juce::String& text, int minimum, int maximum)
 {
-/** True when the text starts, after blanks, with an integer that JUCE's reading of
-    integers takes (an optional minus, then digits). */
-bool startsWithNumber (const juce::String& text)
-{
-    auto rest = text.trimStart();
+    // The integer at the start of the text, after blanks, as JUCE's reading of integers takes it
+    // (an optional minus, then digits); read here so that digits beyond an int saturate instead
+    // of wrapping round to some other size.
+    auto character = text.trimStart().getCharPointer();
+    const bool negative = *character == '-';
 
-    if (rest.startsWithChar ('-'))
-        rest = rest.substring (1);
+    if (negative)
+        ++character;
 
-    return juce::CharacterFunctions::isDigit (rest[0]);
-}
-} // namespace
-
-int fromText (const juce::String& text, int minimum)
-{
-    if (! startsWithNumber (text))
+    if (! juce::CharacterFunctions::isDigit (*character))
         return unset;
 
-    const auto size = text.getIntValue();
-    return size < 0 ? unset : juce::jmax (minimum, size);
+    juce::int64 size = 0;
+
+    for (; juce::CharacterFunctions::isDigit (*character); ++character)
+        size = juce::jmin ((juce::int64) maximum + 1, size * 10 + (*character - '0'));
+
+    if (negative && size > 0)
+        return unset;
+
+    return (int) juce::jlimit ((juce::int64) minimum, (juce::int64) maximum, size);
 }
 } // namespace StoredEditorSize

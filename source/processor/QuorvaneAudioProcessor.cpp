@@ -181,8 +181,8 @@ void QuorvaneAudioProcessor::setParameterValues (const juce::StringPairArray& va
 
 void QuorvaneAudioProcessor::setNonParameterValues (const juce::StringPairArray& values)
 {
-    uiWidth = StoredEditorSize::fromText (values["uiWidth"], 260);
-    uiHeight = StoredEditorSize::fromText (values["uiHeight"], 300);
+    uiWidth = StoredEditorSize::widthFromText (values["uiWidth"]);
+    uiHeight = StoredEditorSize::heightFromText (values["uiHeight"]);
 }
 
 ZelkPresetSystem* QuorvaneAudioProcessor::getPresetSystem() { return presetSystem.get(); }

@@ -34,12 +34,14 @@ bool isBypassed (HostedQuorvane& host)
 ComponentStateFuzzer::ComponentStateFuzzer (HostedQuorvane& hostToUse, juce::int64 randomSeed)
     : host (hostToUse),
       random (randomSeed),
+      bypassed (isBypassed (hostToUse)),
       audio (2, hostToUse.getBlockSize())
 {
-    const auto saved = host.getState();
-    const auto bypassed = isBypassed (host);
-    const auto chunk = ComponentStateLayout::withPrivateData (HostedQuorvane::extractProcessorState (saved),
-                                                              ComponentStateLayout::privateData (bypassed));
+    const auto processorState = HostedQuorvane::extractProcessorState (host.getState());
+    processorDocument = juce::AudioProcessor::getXmlFromBinary (processorState.getData(), (int) processorState.getSize());
+    jassert (processorDocument != nullptr);
+
+    const auto chunk = ComponentStateLayout::withPrivateData (processorState, ComponentStateLayout::privateData (bypassed));
     const auto bank = ComponentStateLayout::inBank (chunk);
     auto written = ComponentStateLayout::withVstwHeader (bank, bypassed);
     written.name = "state as the client writes it";
@@ -58,28 +60,40 @@ bool ComponentStateFuzzer::run (int numCases, const std::function<void (const Su
         const auto* seed = &seeds[(size_t) random.nextInt ((int) seeds.size())];
         juce::MemoryBlock component;
         auto aimed = Field::vstwId;
-        bool isAimed = random.nextBool();
+        bool isAimed = false;
+        ComponentStateLayout::State sized;
 
-        if (isAimed)
+        if (random.nextInt (8) == 0)
         {
-            // Fields are picked first, so that those found in one layout only are hit as often.
-            aimed = (Field) random.nextInt (ComponentStateLayout::numFields);
-            std::vector<const ComponentStateLayout::State*> holders;
-
-            for (const auto& candidate : seeds)
-                if (candidate.find (aimed) != nullptr)
-                    holders.push_back (&candidate);
-
-            isAimed = ! holders.empty();
+            sized = withStoredEditorSize();
+            seed = &sized;
+            component = sized.bytes;
+        }
+        else
+        {
+            isAimed = random.nextBool();
 
             if (isAimed)
-                seed = holders[(size_t) random.nextInt ((int) holders.size())];
+            {
+                // Fields are picked first, so that those found in one layout only are hit as often.
+                aimed = (Field) random.nextInt (ComponentStateLayout::numFields);
+                std::vector<const ComponentStateLayout::State*> holders;
+
+                for (const auto& candidate : seeds)
+                    if (candidate.find (aimed) != nullptr)
+                        holders.push_back (&candidate);
+
+                isAimed = ! holders.empty();
+
+                if (isAimed)
+                    seed = holders[(size_t) random.nextInt ((int) holders.size())];
+            }
+
+            component = damage (*seed, isAimed ? &aimed : nullptr);
+
+            if (isAimed)
+                ++summary.aimedAtField[(size_t) aimed];
         }
-
-        component = damage (*seed, isAimed ? &aimed : nullptr);
-
-        if (isAimed)
-            ++summary.aimedAtField[(size_t) aimed];
 
         juce::MemoryBlock controller;
         const bool withController = random.nextInt (4) == 0;
@@ -221,6 +235,43 @@ void ComponentStateFuzzer::damageAnywhere (juce::MemoryBlock& bytes)
     }
 }
 
+ComponentStateLayout::State ComponentStateFuzzer::withStoredEditorSize()
+{
+    // Sizes around and far beyond the corner's limits, digits no int holds, and no number.
+    const char* const sizes[] { "100000", "2147483647", "-2147483648", "99999999999999999999", "4294967596",
+                                "1041", "1201", "1040", "259", "0", "-1", " 700px", "" };
+
+    const auto pick = [&]
+    {
+        return random.nextInt (4) == 0 ? juce::String (random.nextInt()) : juce::String (sizes[random.nextInt ((int) std::size (sizes))]);
+    };
+
+    juce::XmlElement document (*processorDocument);
+    auto* sizeValues = document.getChildByName ("nonParamValues");
+
+    if (sizeValues == nullptr)
+        sizeValues = document.createNewChildElement ("nonParamValues");
+
+    const auto width = pick(), height = pick();
+    sizeValues->setAttribute ("uiWidth", width);
+    sizeValues->setAttribute ("uiHeight", height);
+
+    const auto text = document.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+    const auto chunk = ComponentStateLayout::withPrivateData (ComponentStateLayout::processorBlock (text),
+                                                              ComponentStateLayout::privateData (bypassed));
+    auto state = ComponentStateLayout::withVstwHeader (ComponentStateLayout::inBank (chunk), bypassed);
+    state.name = "editor size \"" + width + "\" x \"" + height + "\"";
+    return state;
+}
+
+void ComponentStateFuzzer::setOpensEditor (bool shouldOpenEditor)
+{
+    if (! shouldOpenEditor)
+        editorCheck.reset();
+    else if (editorCheck == nullptr)
+        editorCheck = std::make_unique<EditorOpeningCheck>();
+}
+
 juce::String ComponentStateFuzzer::restoreAndCheck (const juce::MemoryBlock& component, const juce::MemoryBlock* controller)
 {
     host.setState (ComponentStateLayout::hostState (component, controller));
@@ -234,8 +285,17 @@ juce::String ComponentStateFuzzer::restoreAndCheck (const juce::MemoryBlock& com
     if (! isFinite (audio))
         return "the output is not finite";
 
-    if (HostedQuorvane::extractProcessorState (host.getState()).isEmpty())
+    const auto saved = host.getState();
+
+    if (HostedQuorvane::extractProcessorState (saved).isEmpty())
         return "the instance no longer saves a state";
+
+    if (editorCheck != nullptr)
+    {
+        const auto fault = editorCheck->check (saved);
+        summary.editorsOpened = editorCheck->getEditorsPainted();
+        return fault;
+    }
 
     return {};
 }

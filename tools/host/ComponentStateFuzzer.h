@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ComponentStateLayout.h"
+#include "EditorOpeningCheck.h"
 #include "HostedQuorvane.h"
 
 #include <array>
@@ -20,7 +21,9 @@
 
     After each restore the instance must turn a block of noise into finite samples and save a
     state in which its processor stored something. The instance's values are not checked here:
-    a damaged state may still be a valid one.
+    a damaged state may still be a valid one. One case in eight is instead a valid state whose
+    document stores an editor size around or beyond the corner's limits; with setOpensEditor, the editor is also opened after each restore (EditorOpeningCheck): it
+    must open within the corner's limits and paint.
 
     Message thread only, like HostedQuorvane. The plug-in reports every state it rejects (in a
     box, or in its log without a display); callers that must not show boxes unset DISPLAY.
@@ -31,6 +34,8 @@ public:
     struct Summary
     {
         int cases = 0;
+        /** How many editors were opened and painted after a restore. */
+        int editorsOpened = 0;
         /** How many cases aimed damage at each field, indexed by ComponentStateLayout::Field. */
         std::array<int, ComponentStateLayout::numFields> aimedAtField {};
         /** Why the instance stopped working, with the case that did it; empty while it works. */
@@ -50,6 +55,9 @@ public:
 
     const Summary& getSummary() const noexcept { return summary; }
 
+    /** Whether the cases run from now on also open the editor after the restore. */
+    void setOpensEditor (bool shouldOpenEditor);
+
     /** Applies the random edits of one case to a copy of a seed. */
     juce::MemoryBlock damage (const ComponentStateLayout::State& seed, ComponentStateLayout::Field* aimedField);
 
@@ -60,10 +68,17 @@ private:
     void aimAtField (juce::MemoryBlock& bytes, const ComponentStateLayout::FieldPlace& place);
     void damageAnywhere (juce::MemoryBlock& bytes);
 
+    /** A valid state as the client writes it whose processor document stores an editor size
+        around or beyond the corner's limits, or none that reads as a number. */
+    ComponentStateLayout::State withStoredEditorSize();
+
     HostedQuorvane& host;
     juce::Random random;
     std::vector<ComponentStateLayout::State> seeds;
+    std::unique_ptr<juce::XmlElement> processorDocument;
+    bool bypassed = false;
     juce::AudioBuffer<float> audio;
+    std::unique_ptr<EditorOpeningCheck> editorCheck;
     Summary summary;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ComponentStateFuzzer)

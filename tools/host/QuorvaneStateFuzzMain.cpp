@@ -1,6 +1,7 @@
 // Restores damaged component states into a hosted plug-in, as many as asked for, and checks after
-// each that the instance still processes finite audio and saves a state; at the end a valid state
-// must still restore every parameter. The test suite runs a short round of the same fuzzing.
+// each that the instance still processes finite audio and saves a state, and when asked that its
+// editor opens within the corner's limits and paints; at the end a valid state must still restore
+// every parameter. The test suite runs a short round of the same fuzzing.
 
 #include "ComponentStateFuzzer.h"
 
@@ -13,10 +14,13 @@
 namespace
 {
 const char* const usage =
-    "Usage: QuorvaneStateFuzz <bundle.vst3> [--cases N] [--seed S]\n"
+    "Usage: QuorvaneStateFuzz <bundle.vst3> [--cases N] [--seed S] [--open-editor]\n"
     "\n"
-    "  --cases N   how many damaged states to restore (default 1000000)\n"
-    "  --seed S    random seed (default 1); the same seed repeats the same states\n"
+    "  --cases N       how many damaged states to restore (default 1000000)\n"
+    "  --seed S        random seed (default 1); the same seed repeats the same states\n"
+    "  --open-editor   after each restore, open the editor at the size the instance holds, off\n"
+    "                  screen, and paint it into an image: it must open within 260 to 1040 by\n"
+    "                  300 to 1200 and paint every pixel (much slower)\n"
     "\n"
     "The plug-in's data folder goes to a temporary HOME that is deleted afterwards, and DISPLAY\n"
     "is unset, so the states the plug-in rejects are logged there instead of shown in boxes.\n";
@@ -37,7 +41,7 @@ juce::StringArray parameterTexts (HostedQuorvane& host)
     return texts;
 }
 
-int run (const juce::File& bundle, int numCases, juce::int64 seed)
+int run (const juce::File& bundle, int numCases, juce::int64 seed, bool openEditor)
 {
     juce::String error;
     auto host = HostedQuorvane::load (bundle, sampleRate, blockSize, error);
@@ -62,6 +66,7 @@ int run (const juce::File& bundle, int numCases, juce::int64 seed)
     const auto expectedTexts = parameterTexts (*host);
 
     ComponentStateFuzzer fuzzer (*host, seed);
+    fuzzer.setOpensEditor (openEditor);
     const auto start = juce::Time::getMillisecondCounterHiRes();
 
     const bool survived = fuzzer.run (numCases, [start] (const ComponentStateFuzzer::Summary& summary)
@@ -77,6 +82,9 @@ int run (const juce::File& bundle, int numCases, juce::int64 seed)
     for (int field = 0; field < ComponentStateLayout::numFields; ++field)
         std::cout << "  " << juce::String (ComponentStateLayout::getFieldName ((ComponentStateLayout::Field) field)).paddedRight (' ', 30)
                   << summary.aimedAtField[(size_t) field] << "\n";
+
+    if (openEditor)
+        std::cout << "Editors opened and painted: " << summary.editorsOpened << "\n";
 
     if (! survived)
     {
@@ -113,6 +121,7 @@ int main (int argc, char* argv[])
 
     int numCases = 1000000;
     juce::int64 seed = 1;
+    bool openEditor = false;
 
     for (int i = 1; i < args.size(); ++i)
     {
@@ -120,6 +129,8 @@ int main (int argc, char* argv[])
             numCases = args[++i].getIntValue();
         else if (args[i] == "--seed" && i + 1 < args.size())
             seed = args[++i].getLargeIntValue();
+        else if (args[i] == "--open-editor")
+            openEditor = true;
         else
         {
             std::cerr << "Unknown option " << args[i] << "\n\n" << usage;
@@ -148,7 +159,7 @@ int main (int argc, char* argv[])
     {
         // The main thread becomes JUCE's message thread, which VST3 loading and state calls need.
         const juce::ScopedJuceInitialiser_GUI juceInitialiser;
-        result = run (bundle, numCases, seed);
+        result = run (bundle, numCases, seed, openEditor);
     }
 
     home.deleteRecursively();

@@ -24,6 +24,31 @@ float scaleOf (const MainUI& ui)
     return t.mat00;
 }
 
+juce::Image paintedEditor (QuorvaneAudioProcessorEditor& editor)
+{
+    juce::Image image (juce::Image::RGB, editor.getWidth(), editor.getHeight(), true);
+    juce::Graphics g (image);
+    editor.paintEntireComponent (g, true);
+    return image;
+}
+
+/** Pixels of the window's last row and column, the corner handle's square aside, darker than
+    any of the panel's edge, which is a red no darker than 107: what a panel ending inside the
+    last pixel leaves there, its edge blended with the dark frame or with black. */
+int countDarkEdgePixels (const juce::Image& image)
+{
+    constexpr int darkestEdgeRed = 96, handleSize = 16;
+    int dark = 0;
+
+    for (int x = 0; x < image.getWidth() - handleSize; ++x)
+        dark += image.getPixelAt (x, image.getHeight() - 1).getRed() < darkestEdgeRed ? 1 : 0;
+
+    for (int y = 0; y < image.getHeight() - handleSize; ++y)
+        dark += image.getPixelAt (image.getWidth() - 1, y).getRed() < darkestEdgeRed ? 1 : 0;
+
+    return dark;
+}
+
 juce::MouseEvent doubleClickOn (juce::Component& target)
 {
     auto source = juce::Desktop::getInstance().getMainMouseSource();
@@ -232,5 +257,30 @@ TEST_F (EditorWindowTest, SizesAHostChoosesOffTheAspectRatioArePaintedToTheLastP
         EXPECT_NE (image.getPixelAt ((int) insidePanel.x, (int) insidePanel.y), StylePalette::panelDark);
         EXPECT_EQ (processor.getUiWidth(), c.width);
         EXPECT_EQ (processor.getUiHeight(), c.height);
+    }
+}
+
+TEST_F (EditorWindowTest, SizesTheCornerGivesOffTheRatioByUnderAPixelShowThePanelToTheLastPixel)
+{
+    // The constrainer rounds the height to whole pixels, so most sizes the corner gives are off
+    // the 520:600 ratio by a fraction of a pixel; 442 x 510 lies on it.
+    const int askedWidths[] { 634, 584, 300, 701, 1039, 442 };
+
+    for (const auto askedWidth : askedWidths)
+    {
+        auto editor = openEditor();
+        editor->getSizeConstrainer().setBoundsForComponent (editor.get(), { 0, 0, askedWidth, 2000 }, false, false, false, true);
+        const auto width = editor->getWidth(), height = editor->getHeight();
+        const auto name = juce::String (width) + "x" + juce::String (height);
+        SCOPED_TRACE (name);
+        ASSERT_NEAR (width, height * 520.0 / 600.0, 1.0);
+
+        const auto corner = juce::Point<float> (520.0f, 600.0f).transformedBy (editor->getMainUI().getTransform());
+        EXPECT_NEAR (corner.x, (float) width, 0.01f) << "the design's far corner lands on the window's";
+        EXPECT_NEAR (corner.y, (float) height, 0.01f);
+
+        const auto image = paintedEditor (*editor);
+        widgettest::savePng (image, "editor-corner-size-" + name);
+        EXPECT_EQ (countDarkEdgePixels (image), 0) << "the last row or column is the panel's edge";
     }
 }

@@ -1,6 +1,7 @@
 #include "MainUI.h"
 
 #include "InvitationClock.h"
+#include "PanelImageCache.h"
 #include "lookandfeel/StylePalette.h"
 #include "lookandfeel/ZelkComponentKeys.h"
 #include "presets/ZelkPresetSystem.h"
@@ -101,7 +102,7 @@ MainUI::MainUI (QuorvaneAudioProcessor& processor, ZelkLookAndFeel& lookAndFeelT
     // The header's gradient fills the whole panel. Keeping the rendered panel in an image lets a
     // repaint redraw only what changed (a knob, a glow) and blit the rest.
     setOpaque (true);
-    setBufferedToImage (true);
+    setCachedComponentImage (new PanelImageCache (*this));
 
     startTimer (timerPeriodMs);
 }

@@ -60,6 +60,27 @@ float QuorvaneAudioProcessorEditor::scaleForSize (int width, int height)
     return juce::jmin ((float) height * inverseDesignHeight, (float) width * inverseDesignWidth);
 }
 
+juce::AffineTransform QuorvaneAudioProcessorEditor::panelTransformForSize (int width, int height)
+{
+    const auto scale = scaleForSize (width, height);
+    const auto widthScale = (float) width * inverseDesignWidth;
+    const auto heightScale = (float) height * inverseDesignHeight;
+
+    // The corner keeps sizes on the design's aspect ratio only to the nearest pixel. There the
+    // uniform scale would end the panel inside the last pixel row or column, and that line would
+    // show as a seam of the panel's edge blended with the frame; the panel is stretched by that
+    // fraction of a pixel to reach the edge instead. Sizes exactly on the ratio, and sizes a host
+    // chooses a pixel or more off it, keep the uniform scale.
+    const auto onTheRatio = width * MainUI::designHeight == height * MainUI::designWidth;
+    const auto leftOverWidth = (float) width - (float) MainUI::designWidth * scale;
+    const auto leftOverHeight = (float) height - (float) MainUI::designHeight * scale;
+
+    if (! onTheRatio && leftOverWidth < 1.0f && leftOverHeight < 1.0f)
+        return juce::AffineTransform::scale (widthScale, heightScale);
+
+    return juce::AffineTransform::scale (scale, scale);
+}
+
 void QuorvaneAudioProcessorEditor::paint (juce::Graphics& g)
 {
     g.fillAll (StylePalette::panelDark);
@@ -73,8 +94,7 @@ void QuorvaneAudioProcessorEditor::resized()
     resizer->setBounds (width - resizerSize, height - resizerSize, resizerSize, resizerSize);
     mainUI->setBounds (0, 0, MainUI::designWidth, MainUI::designHeight);
 
-    const auto scale = scaleForSize (width, height);
-    mainUI->setTransform (juce::AffineTransform::scale (scale, scale));
+    mainUI->setTransform (panelTransformForSize (width, height));
 
     processorRef.setUiWidth (width);
     processorRef.setUiHeight (height);

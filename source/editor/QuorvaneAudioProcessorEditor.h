@@ -40,6 +40,11 @@ public:
     /** The scale that fits the design into a window of the given size. */
     static float scaleForSize (int width, int height);
 
+    /** The panel's transform at a window size: the uniform scale, except at sizes within a pixel
+        of the aspect ratio, where the panel is stretched by the fraction of a pixel that makes it
+        reach the window's right and bottom edges. */
+    static juce::AffineTransform panelTransformForSize (int width, int height);
+
 private:
     QuorvaneAudioProcessor& processorRef;
     PluginSettings* settings;

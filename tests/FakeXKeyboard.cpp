@@ -45,6 +45,11 @@ void FakeXKeyboard::pressReturn()
     tap (XK_Return);
 }
 
+void FakeXKeyboard::pressEscape()
+{
+    tap (XK_Escape);
+}
+
 void FakeXKeyboard::tap (unsigned long keysym)
 {
     const auto keycode = XKeysymToKeycode (asDisplay (display), (KeySym) keysym);

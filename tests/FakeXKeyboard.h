@@ -21,6 +21,9 @@ public:
     /** Presses and releases Return. */
     void pressReturn();
 
+    /** Presses and releases Escape. */
+    void pressEscape();
+
 private:
     void tap (unsigned long keysym);
 

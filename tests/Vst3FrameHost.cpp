@@ -2,6 +2,8 @@
 
 #include "XWindowCapture.h"
 
+#include <gtest/gtest.h>
+
 #include <juce_core/juce_core.h>
 
 #define JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY 1
@@ -11,6 +13,8 @@
 #include <poll.h>
 
 #include <cstring>
+#include <optional>
+#include <utility>
 
 // Xlib's macros (None, Bool, Status...) come last and stay inside this file.
 #include <X11/Xlib.h>
@@ -26,6 +30,11 @@ using GetFactoryFunction = IPluginFactory* (PLUGIN_API*) ();
 bool sameSize (const ViewRect& a, const ViewRect& b)
 {
     return a.getWidth() == b.getWidth() && a.getHeight() == b.getHeight();
+}
+
+juce::String fromVst3String (const Vst::TChar* text)
+{
+    return juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (text)));
 }
 
 juce::Rectangle<int> sizeOf (const ViewRect& rect)
@@ -84,14 +93,22 @@ IPtr<Interface> queryFrom (FUnknown* object)
 
 //==============================================================================
 struct Vst3FrameHost::Impl final : public IPlugFrame,
-                                   public Linux::IRunLoop
+                                   public Linux::IRunLoop,
+                                   public Vst::IComponentHandler
 {
+    explicit Impl (Embedding embeddingToUse) : embedding (embeddingToUse) {}
+
     ~Impl()
     {
         closeView();
         releasePlugin();
         closeWindow();
     }
+
+    bool isLikeArdour() const noexcept { return embedding == Embedding::likeArdour; }
+
+    /** Ardour's plug-in window has a toolbar above the socket. */
+    int toolbarHeight() const noexcept { return isLikeArdour() ? 24 : 0; }
 
     //==============================================================================
     bool loadPlugin (const juce::File& bundle, juce::String& error)
@@ -150,6 +167,8 @@ struct Vst3FrameHost::Impl final : public IPlugFrame,
         if (controller == nullptr || controller->initialize (&hostApplication) != kResultOk)
             return fail (error, "the edit controller could not be created and initialised");
 
+        controller->setComponentHandler (this);
+
         componentConnection = queryFrom<Vst::IConnectionPoint> (component);
         controllerConnection = queryFrom<Vst::IConnectionPoint> (controller);
 
@@ -177,7 +196,7 @@ struct Vst3FrameHost::Impl final : public IPlugFrame,
         if (! openWindow (sizeOf (size), backdrop, error))
             return false;
 
-        if (view->attached (reinterpret_cast<void*> (window), kPlatformTypeX11EmbedWindowID) != kResultTrue)
+        if (view->attached (reinterpret_cast<void*> (socket), kPlatformTypeX11EmbedWindowID) != kResultTrue)
             return fail (error, "the view refused to attach to the window");
 
         attached = true;
@@ -192,17 +211,43 @@ struct Vst3FrameHost::Impl final : public IPlugFrame,
             return fail (error, "no X display");
 
         const auto screen = DefaultScreen (display);
-        window = XCreateSimpleWindow (display, RootWindow (display, screen), 0, 0,
-                                      (unsigned int) size.getWidth(), (unsigned int) size.getHeight(), 0,
-                                      BlackPixel (display, screen), pixelFor (backdrop, screen));
-        XSelectInput (display, window, StructureNotifyMask);
+        const auto width = (unsigned int) size.getWidth(), height = (unsigned int) size.getHeight();
+        const auto windowBackground = isLikeArdour() ? juce::Colour (0xff3c3c3c) : backdrop;
+
+        window = XCreateSimpleWindow (display, RootWindow (display, screen), 0, 0, width, height + (unsigned int) toolbarHeight(), 0,
+                                      BlackPixel (display, screen), pixelFor (windowBackground, screen));
+        XSelectInput (display, window, StructureNotifyMask | FocusChangeMask);
+        socket = window;
+
+        if (isLikeArdour())
+        {
+            // Like a GTK socket: it hears of the windows created in it and decides their size.
+            socket = XCreateSimpleWindow (display, window, 0, toolbarHeight(), width, height, 0,
+                                          BlackPixel (display, screen), pixelFor (backdrop, screen));
+            XSelectInput (display, socket, SubstructureRedirectMask | SubstructureNotifyMask);
+            XMapWindow (display, socket);
+        }
+
         XSync (display, False); // the capture's own connection must find the window
 
         // Before the window first shows, so everything drawn in it lands in the off-screen copy.
         capturer = std::make_unique<XWindowCapture> ((unsigned long) window);
 
         XMapWindow (display, window);
-        return waitUntilMapped() || fail (error, "the window never showed");
+
+        if (! waitUntilMapped())
+            return fail (error, "the window never showed");
+
+        if (isLikeArdour())
+            takeFocus();
+
+        return true;
+    }
+
+    void takeFocus()
+    {
+        XSetInputFocus (display, window, RevertToParent, CurrentTime);
+        XSync (display, False);
     }
 
     unsigned long pixelFor (juce::Colour colour, int screen) const
@@ -292,6 +337,7 @@ struct Vst3FrameHost::Impl final : public IPlugFrame,
             XDestroyWindow (display, window);
 
         XCloseDisplay (display);
+        display = nullptr;
     }
 
     static bool fail (juce::String& error, const juce::String& message)
@@ -303,8 +349,88 @@ struct Vst3FrameHost::Impl final : public IPlugFrame,
     //==============================================================================
     void resizeWindow (int width, int height)
     {
-        XResizeWindow (display, window, (unsigned int) width, (unsigned int) height);
+        XResizeWindow (display, window, (unsigned int) width, (unsigned int) (height + toolbarHeight()));
+
+        if (isLikeArdour())
+        {
+            XResizeWindow (display, socket, (unsigned int) width, (unsigned int) height);
+
+            if (const auto plugin = findPluginWindow())
+                fitToSocket (plugin);
+        }
+
         XSync (display, False);
+    }
+
+    ::Window findPluginWindow()
+    {
+        ::Window root = 0, parent = 0, found = 0;
+        ::Window* children = nullptr;
+        unsigned int numChildren = 0;
+
+        if (socket != 0 && XQueryTree (display, socket, &root, &parent, &children, &numChildren) != 0 && numChildren > 0)
+            found = children[numChildren - 1];
+
+        if (children != nullptr)
+            XFree (children);
+
+        if (found != 0)
+            lastPluginWindow = found;
+
+        return found;
+    }
+
+    /** What a GTK socket does with the window it holds: gives it the socket's whole size, and
+        tells it so with a configure event of its own (the window may not have moved at all).
+    */
+    void fitToSocket (::Window plugin)
+    {
+        XWindowAttributes attributes {};
+        XGetWindowAttributes (display, socket, &attributes);
+        XMoveResizeWindow (display, plugin, 0, 0, (unsigned int) attributes.width, (unsigned int) attributes.height);
+
+        int rootX = 0, rootY = 0;
+        ::Window child = 0;
+        XTranslateCoordinates (display, socket, attributes.root, 0, 0, &rootX, &rootY, &child);
+
+        XEvent event {};
+        event.xconfigure.type = ConfigureNotify;
+        event.xconfigure.display = display;
+        event.xconfigure.event = plugin;
+        event.xconfigure.window = plugin;
+        event.xconfigure.x = rootX;
+        event.xconfigure.y = rootY;
+        event.xconfigure.width = attributes.width;
+        event.xconfigure.height = attributes.height;
+        XSendEvent (display, plugin, False, NoEventMask, &event);
+    }
+
+    /** The host's own events: in Ardour's way, the focus taken back from the view, the view's
+        window adopted by the socket, and a size the view asked for applied on the next turn.
+    */
+    void serviceOwnEvents()
+    {
+        while (XPending (display) > 0)
+        {
+            XEvent event;
+            XNextEvent (display, &event);
+
+            if (! isLikeArdour())
+                continue;
+
+            if (event.type == FocusOut && event.xfocus.window == window && event.xfocus.detail == NotifyInferior)
+                takeFocus();
+            else if (event.type == MapRequest)
+                XMapWindow (display, event.xmaprequest.window);
+            else if (event.type == ConfigureRequest && event.xconfigurerequest.parent == socket)
+                fitToSocket (event.xconfigurerequest.window);
+        }
+
+        if (pendingSize.has_value())
+        {
+            const auto size = *std::exchange (pendingSize, std::nullopt);
+            resizeWindow (size.getWidth(), size.getHeight());
+        }
     }
 
     void runFor (int milliseconds)
@@ -327,7 +453,9 @@ struct Vst3FrameHost::Impl final : public IPlugFrame,
                     registered[i].handler->onFDIsSet (registered[i].fd);
 
             runDueTimers();
-            discardOwnEvents();
+
+            if (window != 0)
+                serviceOwnEvents();
         }
     }
 
@@ -345,15 +473,6 @@ struct Vst3FrameHost::Impl final : public IPlugFrame,
                     if (registered.handler == timer.handler)
                         registered.next = now + registered.interval;
             }
-    }
-
-    void discardOwnEvents()
-    {
-        while (XPending (display) > 0)
-        {
-            XEvent event;
-            XNextEvent (display, &event);
-        }
     }
 
     //==============================================================================
@@ -396,6 +515,14 @@ struct Vst3FrameHost::Impl final : public IPlugFrame,
             return kInvalidArgument;
 
         requestedSizes.push_back (sizeOf (*newSize));
+
+        if (isLikeArdour())
+        {
+            // Ardour only notes the size; its window, socket and the view's window follow when GTK
+            // next lays the window out.
+            pendingSize = sizeOf (*newSize);
+            return kResultTrue;
+        }
 
         if (resizing)
             return kResultFalse;
@@ -478,7 +605,26 @@ struct Vst3FrameHost::Impl final : public IPlugFrame,
         return kResultTrue;
     }
 
-    // FUnknown, for both interfaces; the host owns this object.
+    // IComponentHandler: what the plug-in reports of its edits.
+    tresult PLUGIN_API beginEdit (Vst::ParamID id) override { return record ("begin", id, 0.0); }
+    tresult PLUGIN_API performEdit (Vst::ParamID id, Vst::ParamValue value) override { return record ("value", id, value); }
+    tresult PLUGIN_API endEdit (Vst::ParamID id) override { return record ("end", id, 0.0); }
+    tresult PLUGIN_API restartComponent (int32) override { return kResultOk; }
+
+    juce::String textOf (Vst::ParamID id, double value) const
+    {
+        Vst::String128 text {};
+        controller->getParamStringByValue (id, value, text);
+        return fromVst3String (text);
+    }
+
+    tresult record (const char* kind, Vst::ParamID id, double value)
+    {
+        edits.push_back ({ kind, id, value });
+        return kResultOk;
+    }
+
+    // FUnknown, for all three interfaces; the host owns this object.
     tresult PLUGIN_API queryInterface (const TUID iid, void** object) override
     {
         if (FUnknownPrivate::iidEqual (iid, IPlugFrame::iid) || FUnknownPrivate::iidEqual (iid, FUnknown::iid))
@@ -486,6 +632,9 @@ struct Vst3FrameHost::Impl final : public IPlugFrame,
 
         if (FUnknownPrivate::iidEqual (iid, Linux::IRunLoop::iid))
             return found (static_cast<Linux::IRunLoop*> (this), object);
+
+        if (FUnknownPrivate::iidEqual (iid, Vst::IComponentHandler::iid))
+            return found (static_cast<Vst::IComponentHandler*> (this), object);
 
         *object = nullptr;
         return kNoInterface;
@@ -506,9 +655,21 @@ struct Vst3FrameHost::Impl final : public IPlugFrame,
     IPtr<IPlugView> view;
     bool attached = false;
 
+    const Embedding embedding;
     ::Display* display = nullptr;
-    ::Window window = 0;
+    ::Window window = 0, socket = 0;
     std::unique_ptr<XWindowCapture> capturer;
+    std::optional<juce::Rectangle<int>> pendingSize;
+    ::Window lastPluginWindow = 0; // the plug-in's window as last found in the socket
+
+    struct Edit
+    {
+        const char* kind;
+        Vst::ParamID id;
+        double value;
+    };
+
+    std::vector<Edit> edits;
 
     std::vector<EventHandlerEntry> eventHandlers;
     std::vector<TimerEntry> timers;
@@ -517,9 +678,10 @@ struct Vst3FrameHost::Impl final : public IPlugFrame,
 };
 
 //==============================================================================
-std::unique_ptr<Vst3FrameHost> Vst3FrameHost::open (const juce::File& bundle, juce::Colour backdrop, juce::String& error)
+std::unique_ptr<Vst3FrameHost> Vst3FrameHost::open (const juce::File& bundle, juce::Colour backdrop, juce::String& error,
+                                                    Embedding embedding)
 {
-    auto impl = std::make_unique<Impl>();
+    auto impl = std::make_unique<Impl> (embedding);
 
     if (! impl->loadPlugin (bundle, error) || ! impl->openView (backdrop, error))
         return nullptr;
@@ -546,6 +708,13 @@ juce::Rectangle<int> Vst3FrameHost::getWindowBounds() const
     return { attributes.x, attributes.y, attributes.width, attributes.height };
 }
 
+juce::Rectangle<int> Vst3FrameHost::getViewArea() const
+{
+    XWindowAttributes attributes {};
+    XGetWindowAttributes (impl->display, impl->socket, &attributes);
+    return juce::Rectangle<int> (attributes.width, attributes.height) + getWindowBounds().getTopLeft().translated (0, impl->toolbarHeight());
+}
+
 juce::Rectangle<int> Vst3FrameHost::getViewSize() const
 {
     ViewRect size;
@@ -554,22 +723,12 @@ juce::Rectangle<int> Vst3FrameHost::getViewSize() const
 
 juce::Rectangle<int> Vst3FrameHost::getPluginWindowBounds() const
 {
-    ::Window root = 0, parent = 0;
-    ::Window* children = nullptr;
-    unsigned int numChildren = 0;
-    juce::Rectangle<int> bounds;
+    XWindowAttributes attributes {};
 
-    if (XQueryTree (impl->display, impl->window, &root, &parent, &children, &numChildren) != 0 && numChildren > 0)
-    {
-        XWindowAttributes attributes {};
-        if (XGetWindowAttributes (impl->display, children[numChildren - 1], &attributes) != 0)
-            bounds = { attributes.x, attributes.y, attributes.width, attributes.height };
-    }
+    if (const auto plugin = impl->findPluginWindow(); plugin != 0 && XGetWindowAttributes (impl->display, plugin, &attributes) != 0)
+        return { attributes.x, attributes.y, attributes.width, attributes.height };
 
-    if (children != nullptr)
-        XFree (children);
-
-    return bounds;
+    return {};
 }
 
 void Vst3FrameHost::setSizeFromHost (int width, int height)
@@ -584,8 +743,138 @@ const std::vector<juce::Rectangle<int>>& Vst3FrameHost::getRequestedSizes() cons
     return impl->requestedSizes;
 }
 
-juce::Image Vst3FrameHost::capture (juce::String& error)
+bool Vst3FrameHost::hostWindowHasFocus() const
+{
+    ::Window focused = 0;
+    int revert = 0;
+    XGetInputFocus (impl->display, &focused, &revert);
+    return focused == impl->window;
+}
+
+juce::Image Vst3FrameHost::captureViewArea (juce::String& error)
 {
     XSync (impl->display, False);
-    return impl->capturer->captureWindow (error);
+    const auto image = impl->capturer->captureWindow (error);
+
+    if (! image.isValid())
+        return {};
+
+    return image.getClippedImage (getViewArea() - getWindowBounds().getPosition());
+}
+
+//==============================================================================
+juce::int64 Vst3FrameHost::findParameterId (const juce::String& title) const
+{
+    for (int32 i = 0; i < impl->controller->getParameterCount(); ++i)
+    {
+        Vst::ParameterInfo info {};
+
+        if (impl->controller->getParameterInfo (i, info) == kResultOk
+            && fromVst3String (info.title) == title)
+            return (juce::int64) info.id;
+    }
+
+    return -1;
+}
+
+juce::String Vst3FrameHost::describeEdits (juce::int64 parameterId) const
+{
+    juce::StringArray kinds;
+
+    for (const auto& edit : impl->edits)
+        if ((juce::int64) edit.id == parameterId)
+            kinds.add (edit.kind);
+
+    return kinds.joinIntoString (" ");
+}
+
+juce::StringArray Vst3FrameHost::editedValueTexts (juce::int64 parameterId) const
+{
+    juce::StringArray texts;
+
+    for (const auto& edit : impl->edits)
+        if ((juce::int64) edit.id == parameterId && juce::String (edit.kind) == "value")
+            texts.add (impl->textOf (edit.id, edit.value));
+
+    return texts;
+}
+
+juce::String Vst3FrameHost::getParameterText (juce::int64 parameterId) const
+{
+    const auto id = (Vst::ParamID) parameterId;
+    return impl->textOf (id, impl->controller->getParamNormalized (id));
+}
+
+void Vst3FrameHost::clearEdits()
+{
+    impl->edits.clear();
+}
+
+//==============================================================================
+void Vst3FrameHost::destroyWindow()
+{
+    impl->capturer.reset();
+    XDestroyWindow (impl->display, impl->window);
+    XSync (impl->display, False);
+    impl->window = impl->socket = 0;
+}
+
+void Vst3FrameHost::releasePluginWindowLikeGtk()
+{
+    const auto plugin = impl->findPluginWindow();
+    ASSERT_NE (plugin, 0u) << "the plug-in has no window in the socket";
+
+    auto* display = impl->display;
+    XUnmapWindow (display, plugin);
+    XReparentWindow (display, plugin, DefaultRootWindow (display), 0, 0);
+
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = plugin;
+    event.xclient.message_type = XInternAtom (display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = (long) XInternAtom (display, "WM_DELETE_WINDOW", False);
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent (display, plugin, False, NoEventMask, &event);
+    XSync (display, False);
+}
+
+void Vst3FrameHost::sendXEmbedFocusOut()
+{
+    // Also after GTK let go of it.
+    impl->findPluginWindow();
+    const auto plugin = impl->lastPluginWindow;
+    ASSERT_NE (plugin, 0u) << "the plug-in never had a window in the socket";
+
+    constexpr long xembedFocusOut = 5;
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = plugin;
+    event.xclient.message_type = XInternAtom (impl->display, "_XEMBED", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = CurrentTime;
+    event.xclient.data.l[1] = xembedFocusOut;
+    XSendEvent (impl->display, plugin, False, NoEventMask, &event);
+    XSync (impl->display, False);
+}
+
+void Vst3FrameHost::moveAnotherWindow()
+{
+    auto* display = impl->display;
+    const auto other = XCreateSimpleWindow (display, DefaultRootWindow (display), 600, 100, 200, 150, 0, 0, 0);
+    XMapWindow (display, other);
+
+    for (int step = 1; step <= 4; ++step)
+    {
+        XMoveResizeWindow (display, other, 600 + 20 * step, 100 + 10 * step, (unsigned int) (200 + step), 150);
+        XSync (display, False);
+    }
+
+    XDestroyWindow (display, other);
+    XSync (display, False);
+}
+
+void Vst3FrameHost::removeView()
+{
+    impl->closeView();
 }

@@ -61,7 +61,7 @@ protected:
 
         for (int attempt = 0; attempt < 40; ++attempt)
         {
-            image = host->capture (error);
+            image = host->captureViewArea (error);
             if (image.isValid() && countPixels (image, backdrop, image.getBounds()) == 0
                 && countPixels (image, clientBlack, image.getBounds()) < image.getWidth() * image.getHeight() / 2)
                 break;

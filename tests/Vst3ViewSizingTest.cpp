@@ -9,6 +9,8 @@
 #include "Vst3BoundaryTestSupport.h"
 #include "Vst3FrameHost.h"
 
+#include <functional>
+
 namespace
 {
 // Xlib's default error handler ends the process; installed before main, so before JUCE or
@@ -21,6 +23,23 @@ const juce::Colour backdrop (0xffff00ff);
 const juce::Colour editorFrame (0xff202020);
 // What JUCE's VST3 client paints around an editor smaller than the view.
 const juce::Colour clientBlack (0xff000000);
+
+/** Pixels of the last row and column, the corner handle's square aside, darker than any of the
+    panel's edge, a red no darker than 107: what a panel ending inside the last pixel leaves
+    there, its edge blended with the frame or with black. */
+int countDarkEdgePixels (const juce::Image& image)
+{
+    constexpr int darkestEdgeRed = 96, handleSize = 16;
+    int dark = 0;
+
+    for (int x = 0; x < image.getWidth() - handleSize; ++x)
+        dark += image.getPixelAt (x, image.getHeight() - 1).getRed() < darkestEdgeRed ? 1 : 0;
+
+    for (int y = 0; y < image.getHeight() - handleSize; ++y)
+        dark += image.getPixelAt (image.getWidth() - 1, y).getRed() < darkestEdgeRed ? 1 : 0;
+
+    return dark;
+}
 
 int countPixels (const juce::Image& image, juce::Colour colour, juce::Rectangle<int> area)
 {
@@ -46,11 +65,49 @@ protected:
                             "xvfb-run -a -s \"-screen 0 1920x1080x24\" as scripts/run-tests.sh does";
 
         screen = std::make_unique<ScreenLock>();
+        openHost (Vst3FrameHost::Embedding::ownWindow);
+    }
 
+    void openHost (Vst3FrameHost::Embedding embedding)
+    {
+        host.reset();
         juce::String error;
-        host = Vst3FrameHost::open (vst3boundary::bundle(), backdrop, error);
+        host = Vst3FrameHost::open (vst3boundary::bundle(), backdrop, error, embedding);
         ASSERT_NE (host, nullptr) << error;
         host->runFor (1000);
+    }
+
+    /** Drags the corner handle through steps away from where it starts, smaller and then larger
+        than the design; calls atEveryStep once the host has had time to follow.
+    */
+    void dragCornerThroughSizes (const std::function<void()>& atEveryStep)
+    {
+        FakeXMouse mouse;
+        ASSERT_TRUE (mouse.isAvailable());
+
+        // The corner handle is the bottom-right 16 x 16 pixels.
+        const auto grab = host->getViewArea().getBottomRight() - juce::Point<int> (6, 6);
+        mouse.moveTo (grab);
+        host->runFor (100);
+        mouse.setButtonDown (true);
+        host->runFor (100);
+
+        const juce::Point<int> offsets[] { { -40, -40 }, { -100, -90 }, { -200, -230 }, { -90, -60 },
+                                           { 20, 30 },   { 110, 100 },  { 180, 200 } };
+
+        for (auto offset : offsets)
+        {
+            SCOPED_TRACE ("dragged by " + offset.toString());
+            const auto requestsBefore = host->getRequestedSizes().size();
+            mouse.moveTo (grab + offset);
+            host->runFor (250);
+
+            ASSERT_GT (host->getRequestedSizes().size(), requestsBefore) << "the plug-in asked for no new size";
+            atEveryStep();
+        }
+
+        mouse.setButtonDown (false);
+        host->runFor (200);
     }
 
     /** The window's pixels once the plug-in has painted all of it (it paints on its own timer). */
@@ -104,33 +161,15 @@ TEST_F (Vst3ViewSizing, OpensAtTheDesignSizeAndFillsTheWindow)
 
 TEST_F (Vst3ViewSizing, CornerDragResizesTheWindowAtTheAspectRatioAtEveryStep)
 {
-    FakeXMouse mouse;
-    if (! mouse.isAvailable())
+    if (! FakeXMouse().isAvailable())
         GTEST_SKIP() << "the X server has no XTEST extension to move the pointer with";
 
     captureOnceDrawn();
-    const auto start = host->getWindowBounds();
-    ASSERT_EQ (start.withZeroOrigin().toString(), "0 0 520 600");
-
-    // The corner handle is the bottom-right 16 x 16 pixels.
-    const auto grab = start.getBottomRight() - juce::Point<int> (6, 6);
-    mouse.moveTo (grab);
-    host->runFor (100);
-    mouse.setButtonDown (true);
-    host->runFor (100);
-
-    const juce::Point<int> offsets[] { { -40, -40 }, { -100, -90 }, { -200, -230 }, { -90, -60 },
-                                       { 20, 30 },   { 110, 100 },  { 180, 200 } };
+    ASSERT_EQ (host->getWindowBounds().withZeroOrigin().toString(), "0 0 520 600");
     std::vector<juce::Rectangle<int>> sizes;
 
-    for (auto offset : offsets)
+    dragCornerThroughSizes ([&]
     {
-        SCOPED_TRACE ("dragged by " + offset.toString());
-        const auto requestsBefore = host->getRequestedSizes().size();
-        mouse.moveTo (grab + offset);
-        host->runFor (250);
-
-        ASSERT_GT (host->getRequestedSizes().size(), requestsBefore) << "the plug-in asked for no new size";
         const auto window = host->getWindowBounds().withZeroOrigin();
         EXPECT_EQ (window.toString(), host->getRequestedSizes().back().toString()) << "the window took the size the plug-in asked for";
         EXPECT_TRUE (viewFillsWindow());
@@ -140,15 +179,46 @@ TEST_F (Vst3ViewSizing, CornerDragResizesTheWindowAtTheAspectRatioAtEveryStep)
         EXPECT_EQ (countPixels (image, backdrop, image.getBounds()), 0);
         EXPECT_EQ (countPixels (image, clientBlack, image.getBounds().removeFromRight (8)), 0) << "the panel reaches the right edge";
         EXPECT_EQ (countPixels (image, clientBlack, image.getBounds().removeFromBottom (8)), 0) << "the panel reaches the bottom";
+        EXPECT_EQ (countDarkEdgePixels (image), 0) << "the last row and column are the panel's edge";
         sizes.push_back (window);
-    }
+    });
 
-    mouse.setButtonDown (false);
-    host->runFor (200);
-
+    ASSERT_EQ (sizes.size(), 7u);
     EXPECT_LT (sizes[2].getWidth(), 400) << "smaller than the design";
     EXPECT_GT (sizes.back().getWidth(), 600) << "larger than the design";
     keepScreenshot (captureOnceDrawn(), "frame-host-after-corner-drag");
+}
+
+TEST_F (Vst3ViewSizing, CornerDragInAHostLikeArdoursFillsItsSocketToTheLastPixel)
+{
+    if (! FakeXMouse().isAvailable())
+        GTEST_SKIP() << "the X server has no XTEST extension to move the pointer with";
+
+    // Ardour sizes its socket from the size the plug-in asks for and never calls onSize for a
+    // view that cannot be resized; the socket makes the plug-in's window as large as itself.
+    openHost (Vst3FrameHost::Embedding::likeArdour);
+    captureOnceDrawn();
+    ASSERT_EQ (host->getViewArea().withZeroOrigin().toString(), "0 0 520 600");
+    int sizesOffTheRatio = 0;
+
+    dragCornerThroughSizes ([&]
+    {
+        const auto area = host->getViewArea().withZeroOrigin();
+        EXPECT_EQ (area.toString(), host->getRequestedSizes().back().toString()) << "the socket took the size the plug-in asked for";
+        EXPECT_EQ (host->getPluginWindowBounds().toString(), area.toString()) << "the plug-in's window fills the socket";
+        EXPECT_NEAR (area.getWidth(), area.getHeight() * 520.0 / 600.0, 1.0) << area.toString();
+        sizesOffTheRatio += area.getWidth() * 600 != area.getHeight() * 520 ? 1 : 0;
+
+        // The whole socket, not only the editor's bounds.
+        const auto image = captureOnceDrawn();
+        EXPECT_EQ (countPixels (image, backdrop, image.getBounds()), 0);
+        EXPECT_EQ (countPixels (image, clientBlack, image.getBounds().removeFromRight (8)), 0) << "the panel reaches the right edge";
+        EXPECT_EQ (countPixels (image, clientBlack, image.getBounds().removeFromBottom (8)), 0) << "the panel reaches the bottom";
+        EXPECT_EQ (countDarkEdgePixels (image), 0) << "the last row and column are the panel's edge";
+    });
+
+    EXPECT_GE (sizesOffTheRatio, 4) << "most sizes the corner gives end between two pixels at the design's scale";
+    keepScreenshot (captureOnceDrawn(), "frame-host-like-ardour-after-corner-drag");
 }
 
 TEST_F (Vst3ViewSizing, SizesTheHostChoosesOffTheAspectRatioArePaintedToTheLastPixel)

@@ -2,6 +2,7 @@
 // double-click reset, the process-wide look and feel and the size in the saved state.
 
 #include "EditorTestSupport.h"
+#include "PanelEdge.h"
 #include "WidgetTestSupport.h"
 #include "lookandfeel/StylePalette.h"
 
@@ -30,23 +31,6 @@ juce::Image paintedEditor (QuorvaneAudioProcessorEditor& editor)
     juce::Graphics g (image);
     editor.paintEntireComponent (g, true);
     return image;
-}
-
-/** Pixels of the window's last row and column, the corner handle's square aside, darker than
-    any of the panel's edge, which is a red no darker than 107: what a panel ending inside the
-    last pixel leaves there, its edge blended with the dark frame or with black. */
-int countDarkEdgePixels (const juce::Image& image)
-{
-    constexpr int darkestEdgeRed = 96, handleSize = 16;
-    int dark = 0;
-
-    for (int x = 0; x < image.getWidth() - handleSize; ++x)
-        dark += image.getPixelAt (x, image.getHeight() - 1).getRed() < darkestEdgeRed ? 1 : 0;
-
-    for (int y = 0; y < image.getHeight() - handleSize; ++y)
-        dark += image.getPixelAt (image.getWidth() - 1, y).getRed() < darkestEdgeRed ? 1 : 0;
-
-    return dark;
 }
 
 juce::MouseEvent doubleClickOn (juce::Component& target)

@@ -33,3 +33,13 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (ScreenLock)
 };
+
+/** Why a test that shows real windows cannot run: empty while DISPLAY names an X server. */
+inline juce::String whyThereAreNoRealWindows()
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty())
+        return {};
+
+    return "No X display (DISPLAY is unset): the editor needs a real window; run the tests under "
+           "xvfb-run -a -s \"-screen 0 1920x1080x24\" as scripts/run-tests.sh does";
+}

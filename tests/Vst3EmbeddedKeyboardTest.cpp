@@ -28,9 +28,8 @@ protected:
     {
         ASSERT_TRUE (lenientXErrorsInstalled);
 
-        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-            GTEST_SKIP() << "No X display (DISPLAY is unset): the view needs a real window; run the tests under "
-                            "xvfb-run -a -s \"-screen 0 1920x1080x24\" as scripts/run-tests.sh does";
+        if (const auto reason = whyThereAreNoRealWindows(); reason.isNotEmpty())
+            GTEST_SKIP() << reason;
 
         if (! mouse.isAvailable() || ! keyboard.isAvailable())
             GTEST_SKIP() << "the X server has no XTEST extension to drive the pointer and keyboard with";

@@ -89,9 +89,8 @@ protected:
     {
         ASSERT_TRUE (lenientXErrorsInstalled);
 
-        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-            GTEST_SKIP() << "No X display (DISPLAY is unset): the view needs a real window; run the tests under "
-                            "xvfb-run -a -s \"-screen 0 1920x1080x24\" as scripts/run-tests.sh does";
+        if (const auto reason = whyThereAreNoRealWindows(); reason.isNotEmpty())
+            GTEST_SKIP() << reason;
 
         screen = std::make_unique<ScreenLock>();
         atoms = std::make_unique<WindowManagerAtoms>();

@@ -4,6 +4,7 @@
 
 #include "FakeXMouse.h"
 #include "LenientXErrorHandler.h"
+#include "PanelEdge.h"
 #include "ScreenLock.h"
 #include "Screenshots.h"
 #include "Vst3BoundaryTestSupport.h"
@@ -24,23 +25,6 @@ const juce::Colour editorFrame (0xff202020);
 // What JUCE's VST3 client paints around an editor smaller than the view.
 const juce::Colour clientBlack (0xff000000);
 
-/** Pixels of the last row and column, the corner handle's square aside, darker than any of the
-    panel's edge, a red no darker than 107: what a panel ending inside the last pixel leaves
-    there, its edge blended with the frame or with black. */
-int countDarkEdgePixels (const juce::Image& image)
-{
-    constexpr int darkestEdgeRed = 96, handleSize = 16;
-    int dark = 0;
-
-    for (int x = 0; x < image.getWidth() - handleSize; ++x)
-        dark += image.getPixelAt (x, image.getHeight() - 1).getRed() < darkestEdgeRed ? 1 : 0;
-
-    for (int y = 0; y < image.getHeight() - handleSize; ++y)
-        dark += image.getPixelAt (image.getWidth() - 1, y).getRed() < darkestEdgeRed ? 1 : 0;
-
-    return dark;
-}
-
 int countPixels (const juce::Image& image, juce::Colour colour, juce::Rectangle<int> area)
 {
     int count = 0;
@@ -60,9 +44,8 @@ protected:
     {
         ASSERT_TRUE (lenientXErrorsInstalled);
 
-        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-            GTEST_SKIP() << "No X display (DISPLAY is unset): the view needs a real window; run the tests under "
-                            "xvfb-run -a -s \"-screen 0 1920x1080x24\" as scripts/run-tests.sh does";
+        if (const auto reason = whyThereAreNoRealWindows(); reason.isNotEmpty())
+            GTEST_SKIP() << reason;
 
         screen = std::make_unique<ScreenLock>();
         openHost (Vst3FrameHost::Embedding::ownWindow);

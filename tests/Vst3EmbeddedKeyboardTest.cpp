@@ -97,6 +97,11 @@ TEST_F (Vst3EmbeddedKeyboard, AValueTypedAfterOtherClicksInTheEditorReachesTheHo
     ASSERT_GT (host->getViewArea().getWidth(), 600) << host->getViewArea().toString();
     ASSERT_TRUE (host->hostWindowHasFocus()) << "the host keeps the X focus on its own window";
 
+    // A click on the host's toolbar (Ardour's keyboard-focus button, say) takes the focus from
+    // the editor altogether.
+    host->focusHostControls();
+    host->runFor (300);
+
     {
         SCOPED_TRACE ("a value typed into the box and confirmed with Return");
         host->clearEdits();

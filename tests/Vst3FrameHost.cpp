@@ -216,11 +216,15 @@ struct Vst3FrameHost::Impl final : public IPlugFrame,
 
         window = XCreateSimpleWindow (display, RootWindow (display, screen), 0, 0, width, height + (unsigned int) toolbarHeight(), 0,
                                       BlackPixel (display, screen), pixelFor (windowBackground, screen));
-        XSelectInput (display, window, StructureNotifyMask | FocusChangeMask);
+        XSelectInput (display, window, StructureNotifyMask);
         socket = window;
 
         if (isLikeArdour())
         {
+            // GTK keeps the focus of a top-level window on an input-only child of it.
+            focusChild = XCreateWindow (display, window, -1, -1, 1, 1, 0, 0, InputOnly, CopyFromParent, 0, nullptr);
+            XMapWindow (display, focusChild);
+
             // Like a GTK socket: it hears of the windows created in it and decides their size.
             socket = XCreateSimpleWindow (display, window, 0, toolbarHeight(), width, height, 0,
                                           BlackPixel (display, screen), pixelFor (backdrop, screen));
@@ -380,6 +384,34 @@ struct Vst3FrameHost::Impl final : public IPlugFrame,
         return found;
     }
 
+    /** Whether the X focus is on the socket or a window inside it: the plug-in took it. */
+    bool isFocusInsideSocket()
+    {
+        ::Window focused = 0;
+        int revert = 0;
+        XGetInputFocus (display, &focused, &revert);
+
+        for (auto w = focused; w != 0 && w != PointerRoot;)
+        {
+            if (w == socket)
+                return true;
+
+            ::Window root = 0, parent = 0;
+            ::Window* children = nullptr;
+            unsigned int numChildren = 0;
+
+            if (XQueryTree (display, w, &root, &parent, &children, &numChildren) == 0)
+                return false;
+
+            if (children != nullptr)
+                XFree (children);
+
+            w = parent == root ? 0 : parent;
+        }
+
+        return false;
+    }
+
     /** What a GTK socket does with the window it holds: gives it the socket's whole size, and
         tells it so with a configure event of its own (the window may not have moved at all).
     */
@@ -418,13 +450,14 @@ struct Vst3FrameHost::Impl final : public IPlugFrame,
             if (! isLikeArdour())
                 continue;
 
-            if (event.type == FocusOut && event.xfocus.window == window && event.xfocus.detail == NotifyInferior)
-                takeFocus();
-            else if (event.type == MapRequest)
+            if (event.type == MapRequest)
                 XMapWindow (display, event.xmaprequest.window);
             else if (event.type == ConfigureRequest && event.xconfigurerequest.parent == socket)
                 fitToSocket (event.xconfigurerequest.window);
         }
+
+        if (isLikeArdour() && isFocusInsideSocket())
+            takeFocus();
 
         if (pendingSize.has_value())
         {
@@ -657,7 +690,7 @@ struct Vst3FrameHost::Impl final : public IPlugFrame,
 
     const Embedding embedding;
     ::Display* display = nullptr;
-    ::Window window = 0, socket = 0;
+    ::Window window = 0, socket = 0, focusChild = 0;
     std::unique_ptr<XWindowCapture> capturer;
     std::optional<juce::Rectangle<int>> pendingSize;
     ::Window lastPluginWindow = 0; // the plug-in's window as last found in the socket
@@ -748,7 +781,14 @@ bool Vst3FrameHost::hostWindowHasFocus() const
     ::Window focused = 0;
     int revert = 0;
     XGetInputFocus (impl->display, &focused, &revert);
-    return focused == impl->window;
+    return focused == impl->window || (focused == impl->focusChild && focused != 0);
+}
+
+void Vst3FrameHost::focusHostControls()
+{
+    ASSERT_NE (impl->focusChild, 0u) << "only a host like Ardour's has a focus child";
+    XSetInputFocus (impl->display, impl->focusChild, RevertToParent, CurrentTime);
+    XSync (impl->display, False);
 }
 
 juce::Image Vst3FrameHost::captureViewArea (juce::String& error)
@@ -816,7 +856,7 @@ void Vst3FrameHost::destroyWindow()
     impl->capturer.reset();
     XDestroyWindow (impl->display, impl->window);
     XSync (impl->display, False);
-    impl->window = impl->socket = 0;
+    impl->window = impl->socket = impl->focusChild = 0;
 }
 
 void Vst3FrameHost::releasePluginWindowLikeGtk()

@@ -1,6 +1,6 @@
 // Keys in a host that keeps the X focus on its own window, as Ardour does: its plug-in window
 // embeds the view in a socket and takes the X focus back whenever the view takes it, so keys
-// reach the plug-in only through the window under the pointer. Whatever the user clicked in the
+// reach the plug-in only as the socket passes them on. Whatever the user clicked in the
 // editor before, a value typed into a knob's box must reach the host. Needs an X display: CI runs
 // the suite under xvfb-run; without DISPLAY these tests are skipped.
 
@@ -89,18 +89,19 @@ TEST_F (Vst3EmbeddedKeyboard, AValueTypedAfterOtherClicksInTheEditorReachesTheHo
 {
     ASSERT_TRUE (host->hostWindowHasFocus());
 
-    // What a user does before typing: turns a knob, then makes the window larger by its corner.
+    // What a user does before typing: turns a knob and makes the window larger by its corner
+    // (this time the host lets the editor keep the focus it asks for), then works in the host's
+    // main window for a while and comes back to type a value.
+    host->setTakesFocusBackFromView (false);
     clickAt (onScreen (fixDelayKnobCentre));
     dragBy (onScreen (fixDelayKnobCentre), { 0, -30 });
     const auto corner = host->getViewArea().getBottomRight() - juce::Point<int> (5, 5);
     dragBy (corner, { 114, 132 });
     ASSERT_GT (host->getViewArea().getWidth(), 600) << host->getViewArea().toString();
-    ASSERT_TRUE (host->hostWindowHasFocus()) << "the host keeps the X focus on its own window";
 
-    // A click on the host's toolbar (Ardour's keyboard-focus button, say) takes the focus from
-    // the editor altogether.
-    host->focusHostControls();
+    host->focusAnotherHostWindow();
     host->runFor (300);
+    host->setTakesFocusBackFromView (true);
 
     {
         SCOPED_TRACE ("a value typed into the box and confirmed with Return");

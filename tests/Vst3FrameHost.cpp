@@ -221,8 +221,10 @@ struct Vst3FrameHost::Impl final : public IPlugFrame,
 
         if (isLikeArdour())
         {
-            // GTK keeps the focus of a top-level window on an input-only child of it.
+            // GTK keeps the focus of a top-level window on an input-only child of it, and its
+            // socket passes the keys that arrive there on to the window it holds.
             focusChild = XCreateWindow (display, window, -1, -1, 1, 1, 0, 0, InputOnly, CopyFromParent, 0, nullptr);
+            XSelectInput (display, focusChild, KeyPressMask | KeyReleaseMask);
             XMapWindow (display, focusChild);
 
             // Like a GTK socket: it hears of the windows created in it and decides their size.
@@ -250,8 +252,24 @@ struct Vst3FrameHost::Impl final : public IPlugFrame,
 
     void takeFocus()
     {
-        XSetInputFocus (display, window, RevertToParent, CurrentTime);
+        XSetInputFocus (display, focusChild, RevertToParent, CurrentTime);
         XSync (display, False);
+    }
+
+    /** What a GTK socket does with the keys its top-level window gets while it holds a window. */
+    void passKeyOn (XKeyEvent key)
+    {
+        const auto plugin = findPluginWindow();
+
+        if (plugin == 0)
+            return;
+
+        key.window = plugin;
+        key.subwindow = 0;
+        key.send_event = True;
+        XEvent event {};
+        event.xkey = key;
+        XSendEvent (display, plugin, False, key.type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
     }
 
     unsigned long pixelFor (juce::Colour colour, int screen) const
@@ -339,6 +357,9 @@ struct Vst3FrameHost::Impl final : public IPlugFrame,
 
         if (window != 0)
             XDestroyWindow (display, window);
+
+        if (otherWindow != 0)
+            XDestroyWindow (display, otherWindow);
 
         XCloseDisplay (display);
         display = nullptr;
@@ -450,13 +471,15 @@ struct Vst3FrameHost::Impl final : public IPlugFrame,
             if (! isLikeArdour())
                 continue;
 
-            if (event.type == MapRequest)
+            if ((event.type == KeyPress || event.type == KeyRelease) && event.xkey.window == focusChild)
+                passKeyOn (event.xkey);
+            else if (event.type == MapRequest)
                 XMapWindow (display, event.xmaprequest.window);
             else if (event.type == ConfigureRequest && event.xconfigurerequest.parent == socket)
                 fitToSocket (event.xconfigurerequest.window);
         }
 
-        if (isLikeArdour() && isFocusInsideSocket())
+        if (isLikeArdour() && takesFocusBack && isFocusInsideSocket())
             takeFocus();
 
         if (pendingSize.has_value())
@@ -691,6 +714,8 @@ struct Vst3FrameHost::Impl final : public IPlugFrame,
     const Embedding embedding;
     ::Display* display = nullptr;
     ::Window window = 0, socket = 0, focusChild = 0;
+    ::Window otherWindow = 0; // another top-level window of the host, made when asked to focus it
+    bool takesFocusBack = true;
     std::unique_ptr<XWindowCapture> capturer;
     std::optional<juce::Rectangle<int>> pendingSize;
     ::Window lastPluginWindow = 0; // the plug-in's window as last found in the socket
@@ -784,11 +809,25 @@ bool Vst3FrameHost::hostWindowHasFocus() const
     return focused == impl->window || (focused == impl->focusChild && focused != 0);
 }
 
-void Vst3FrameHost::focusHostControls()
+void Vst3FrameHost::setTakesFocusBackFromView (bool shouldTakeFocusBack)
 {
-    ASSERT_NE (impl->focusChild, 0u) << "only a host like Ardour's has a focus child";
-    XSetInputFocus (impl->display, impl->focusChild, RevertToParent, CurrentTime);
-    XSync (impl->display, False);
+    impl->takesFocusBack = shouldTakeFocusBack;
+}
+
+void Vst3FrameHost::focusAnotherHostWindow()
+{
+    auto* display = impl->display;
+
+    if (impl->otherWindow == 0)
+    {
+        impl->otherWindow = XCreateSimpleWindow (display, DefaultRootWindow (display), 1200, 0, 300, 200, 0, 0, 0);
+        XMapWindow (display, impl->otherWindow);
+        XSync (display, False);
+        juce::Thread::sleep (100); // mapped before it can take the focus
+    }
+
+    XSetInputFocus (display, impl->otherWindow, RevertToParent, CurrentTime);
+    XSync (display, False);
 }
 
 juce::Image Vst3FrameHost::captureViewArea (juce::String& error)

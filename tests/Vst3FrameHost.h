@@ -17,10 +17,9 @@
       calls onSize only when the sizes still differ.
     - likeArdour: as Ardour's plug-in window does, the view is attached to a child window (a GTK
       socket there) below a toolbar strip of the top-level window, and the host keeps the X focus
-      on its top-level window: whenever the focus has moved into the view, the host takes it back
-      on the next turn of its loop.
-      A click on the host's own controls puts the X focus on the window's focus child, as GTK
-      does (focusHostControls).
+      on its top-level window, on an input-only child of it as GTK does: whenever the focus has
+      moved into the view, the host takes it back on the next turn of its loop, and it passes the
+      keys that reach that child on to the plug-in's window, as a GTK socket does.
       The socket adopts the plug-in's window: it maps it, keeps it at the socket's size and
       overrides the plug-in's own attempts to resize it. resizeView only notes the size; the next
       turn of the host's loop resizes the window, the socket and the plug-in's window to it, and
@@ -76,10 +75,15 @@ public:
     /** Whether the X input focus is on the host's top-level window or its focus child. */
     bool hostWindowHasFocus() const;
 
-    /** What a click on one of the host's own controls does, as GTK handles it: the X focus goes
-        to the top-level window's focus child, an input-only window beside the socket (like Ardour).
+    /** The X focus goes to another top-level window of the host, as when the user clicks into
+        a host's main window.
     */
-    void focusHostControls();
+    void focusAnotherHostWindow();
+
+    /** Whether a host like Ardour's takes the X focus back when the view took it; it does from
+        the start. Ardour does not always: at times the view keeps the focus it asked for.
+    */
+    void setTakesFocusBackFromView (bool shouldTakeFocusBack);
 
     /** The view's area on the screen as it shows, the plug-in's window included (an off-screen
         copy where the X server has the Composite extension). Returns an invalid image and fills

@@ -66,9 +66,9 @@ public:
         return kNotImplemented;
     }
 
-    tresult PLUGIN_API queryInterface (const TUID iid, void** object) override
+    tresult PLUGIN_API queryInterface (const TUID interfaceId, void** object) override
     {
-        if (FUnknownPrivate::iidEqual (iid, Vst::IHostApplication::iid) || FUnknownPrivate::iidEqual (iid, FUnknown::iid))
+        if (FUnknownPrivate::iidEqual (interfaceId, Vst::IHostApplication::iid) || FUnknownPrivate::iidEqual (interfaceId, FUnknown::iid))
             return found (static_cast<Vst::IHostApplication*> (this), object);
 
         *object = nullptr;
@@ -223,7 +223,7 @@ struct Vst3FrameHost::Impl final : public IPlugFrame,
         {
             // GTK keeps the focus of a top-level window on an input-only child of it, and its
             // socket passes the keys that arrive there on to the window it holds.
-            focusChild = XCreateWindow (display, window, -1, -1, 1, 1, 0, 0, InputOnly, CopyFromParent, 0, nullptr);
+            focusChild = XCreateWindow (display, window, -1, -1, 1, 1, 0, 0, InputOnly, nullptr, 0, nullptr);
             XSelectInput (display, focusChild, KeyPressMask | KeyReleaseMask);
             XMapWindow (display, focusChild);
 

@@ -120,7 +120,7 @@ protected:
     XErrorHandler previousHandler = nullptr;
 };
 
-juce::String nameOf (const ::testing::TestParamInfo<ClosingOrder>& info)
+std::string nameOf (const ::testing::TestParamInfo<ClosingOrder>& info)
 {
     return info.param.name;
 }
@@ -146,5 +146,4 @@ TEST_P (Vst3ViewClosing, TheHostLives)
     SUCCEED() << "an X error would have ended the process";
 }
 
-INSTANTIATE_TEST_SUITE_P (Orders, Vst3ViewClosing, ::testing::ValuesIn (closingOrders),
-                          [] (const auto& info) { return nameOf (info).toStdString(); });
+INSTANTIATE_TEST_SUITE_P (Orders, Vst3ViewClosing, ::testing::ValuesIn (closingOrders), nameOf);

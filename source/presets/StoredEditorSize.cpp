@@ -7,7 +7,8 @@ int fromText (const juce::String& text, int minimum, int maximum)
     // The integer at the start of the text, after blanks, as JUCE's reading of integers takes it
     // (an optional minus, then digits); read here so that digits beyond an int saturate instead
     // of wrapping round to some other size.
-    auto character = text.trimStart().getCharPointer();
+    const auto trimmed = text.trimStart();
+    auto character = trimmed.getCharPointer();
     const bool negative = *character == '-';
 
     if (negative)
